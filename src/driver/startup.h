@@ -1,0 +1,18 @@
+// Start-up: streams, signal, banner, every table allocated once, keys built.
+#pragma once
+
+namespace tarvik {
+
+constexpr const char* VERSION_TEXT = "3.51 XV";
+
+// Makes standard output and input unbuffered (also done again by "new").
+void unbuffer_streams();
+
+// Runs the start-up sequence up to the prompt. With `engine` false (the tool,
+// the tests) it prints nothing and leaves the journal alone.
+void start_up(bool engine);
+
+// Empties the journal game.txt; fatal `open_line` / `close_line` on failure.
+void empty_journal(unsigned long open_line, unsigned long close_line);
+
+}  // namespace tarvik

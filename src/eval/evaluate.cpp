@@ -1,0 +1,7 @@
+#include "eval/evaluate.h"
+
+namespace tarvik {
+
+EvalHashEntry* eval_hash[2];
+
+}  // namespace tarvik

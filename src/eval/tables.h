@@ -1,0 +1,62 @@
+// Evaluation data: weights, bit tables for rank masks, per-square tables and
+// the scratch tables that one full evaluation fills and reads.
+#pragma once
+
+#include "position/board.h"
+
+namespace tarvik {
+
+// Weights, in evaluation units (a pawn is 300). Plain globals; nothing writes them.
+extern int EVAL_QUEEN_TRAPPED;
+extern int EVAL_ROOK_TRAPPED;
+extern int EVAL_BISHOP_TRAPPED;
+extern int EVAL_KNIGHT_TRAPPED;
+extern int EVAL_PAWN_ISOLATED;
+extern int EVAL_KING_SQUARE_ATTACKED;
+extern int EVAL_PAWN_DOUBLED;
+extern int EVAL_PAWN_BACKWARD;
+extern int EVAL_BISHOP_BLOCKS_PAWN;
+extern int EVAL_BISHOP_UNDEVELOPED;
+extern int EVAL_KNIGHT_UNDEVELOPED;
+extern int EVAL_ATTACKS_WEAK_PAWN;
+extern int EVAL_PIN_ON_KING;
+extern int EVAL_ROOK_HALF_OPEN_FILE;
+extern int EVAL_KNIGHT_OUTPOST;
+extern int EVAL_BISHOP_OUTPOST;
+extern int EVAL_ROOK_OPEN_FILE;
+extern int EVAL_ROOK_SEVENTH;
+extern int EVAL_SHELTER_QUEENSIDE;
+extern int EVAL_SHELTER_KINGSIDE;
+extern int EVAL_KNIGHT_MOBILITY;
+extern int EVAL_BISHOP_MOBILITY;
+extern int EVAL_ROOK_MOBILITY;
+
+// Rank masks: bit r set for a pawn on rank index r.
+extern int* bit_count;    // 256
+extern int* lowest_bit;   // 256, -1 for 0
+extern int* highest_bit;  // 256, -1 for 0
+
+// Per-square tables, 144 entries by Square; per-side tables by side first.
+extern int* king_edge_table;
+extern int* passed_pawn_table[2];
+extern int* pawn_square_table[2];
+extern int* knight_square_table[2];
+extern int* weak_pawn_flag;
+extern int* attack_balance;
+
+extern int pawn_files[2][8];
+
+// Board index to the Square on the same file with the rank mirrored.
+extern const int MIRROR_SQUARE_OF_INDEX[64];
+
+// Allocates and fills the three bit tables (start-up, right after the banner).
+void init_bit_tables();
+
+// Allocates and fills the per-square tables and allocates the two scratch
+// tables (start-up, after the position keys).
+void init_eval_square_tables();
+
+// Resets attack_balance on squares 26..117: 0 on the board, -1 between ranks.
+void reset_attack_balance();
+
+}  // namespace tarvik

@@ -1,0 +1,43 @@
+// Pseudo-legal moves in the engine's fixed order, and the root list.
+#pragma once
+
+#include "driver/log.h"
+#include "position/board.h"
+
+namespace tarvik {
+
+extern MoveWord* move_stack;  // MOVE_STACK_SIZE slots shared by all plies
+extern MoveWord* move_stack_top;
+extern MoveWord* move_stack_end;
+extern MoveWord* quiet_buffer;  // QUIET_BUFFER_SIZE slots, scratch of one generation
+extern MoveWord* quiet_top;
+
+extern RootMove* root_list;  // ROOT_LIST_SIZE entries
+extern int root_count;
+extern int root_best;
+
+// Pushes the piece's captures at move_stack_top and its quiet moves at quiet_top.
+void gen_piece_moves(int side, int opp, PieceRecord* piece);
+
+// Pushes the en-passant captures and castlings of `side` at move_stack_top.
+void gen_special_moves(int side, int opp);
+
+// Rebuilds the root list: the legal moves of the side to move in generation order.
+void gen_root_moves();
+
+// Appends every pseudo-legal move of `side` at move_stack_top: captures by
+// piece, en passant, castling, then the quiet moves by piece.
+inline void gen_all_moves(int side, int opp) {
+    // Each node keeps room for the most moves any position can have.
+    if (move_stack_top + MAX_POSITION_MOVES > move_stack_end) fatal_check(4488);
+    quiet_top = quiet_buffer;
+    for (int kind = PAWN; kind <= KING; kind++) {
+        for (PieceRecord* r = piece_lists[side][kind]; r->kind != -1; r++) {
+            if (r->square != -1) gen_piece_moves(side, opp, r);
+        }
+    }
+    gen_special_moves(side, opp);
+    for (MoveWord* q = quiet_buffer; q < quiet_top; q++) *move_stack_top++ = *q;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,273 @@
+#include "position/fen.h"
+
+#include "driver/log.h"
+#include "movegen/movegen.h"
+#include "position/board.h"
+#include "position/keys.h"
+
+namespace tarvik {
+
+int fen_white_to_move;
+int fen_black_to_move;
+
+namespace {
+
+int piece_kind_of(char c) {
+    switch (c) {
+        case 'P': case 'p': return PAWN;
+        case 'N': case 'n': return KNIGHT;
+        case 'B': case 'b': return BISHOP;
+        case 'R': case 'r': return ROOK;
+        case 'Q': case 'q': return QUEEN;
+        case 'K': case 'k': return KING;
+        default: return -1;
+    }
+}
+
+void reset_position() {
+    ep_square = -1;
+    for (int s = 0; s < BOARD_SIZE; s++) board[s] = &OFF_BOARD;
+    for (int i = 0; i < 64; i++) board[SQUARE_OF_INDEX[i]] = &EMPTY_SQUARE;
+    for (int side = WHITE; side <= BLACK; side++) {
+        piece_total[side] = 0;
+        for (int kind = PAWN; kind <= KING; kind++) {
+            for (PieceRecord& r : piece_lists[side][kind]) {
+                r.color = side;
+                r.kind = -1;
+                r.value = PIECE_VALUE[kind];
+                r.square = -1;
+                r.moved = 1;
+                r.has_captured = 0;
+                r.keys = piece_keys[side * 6 + kind];
+                r.slider = IS_SLIDER[kind];
+                r.directions = DIRECTIONS[side][kind];
+                r.count = &piece_count[side][kind];
+            }
+            piece_count[side][kind] = 0;
+        }
+    }
+}
+
+// Gives `moved` 0 to the record on `s` when it is `side`'s piece of `kind`.
+void allow_castling_piece(Square s, int side, int kind) {
+    PieceRecord* r = board[s];
+    if (r->color == side && r->kind == kind) r->moved = 0;
+}
+
+}  // namespace
+
+void consistency_check(unsigned long line) {
+    int code = 0;
+    for (int i = 0; i < 64 && code == 0; i++) {
+        Square s = SQUARE_OF_INDEX[i];
+        if (board[s] != &EMPTY_SQUARE && board[s]->square != s) code = 1;
+    }
+    for (int side = WHITE; side <= BLACK && code == 0; side++) {
+        int total = 0;
+        for (int kind = PAWN; kind <= KING && code == 0; kind++) {
+            int n = 0;
+            for (PieceRecord* r = piece_lists[side][kind]; r->kind != -1; r++) {
+                if (r->square == -1) continue;
+                if (board[r->square] != r) {
+                    code = 2;
+                    break;
+                }
+                n++;
+            }
+            if (code == 0 && n != piece_count[side][kind]) code = 3;
+            total += n;
+        }
+        if (code == 0 && total != piece_total[side]) code = 4;
+    }
+    if (code != 0) {
+        log_printf("err=%d\n", code);
+        fatal_check(line);
+    }
+}
+
+void load_fen(const char* text) {
+    reset_position();
+
+    // Piece placement, rank 8 first, checked against the initial position's
+    // template so that pieces on their home squares count as unmoved.
+    const char* p = text;
+    int index = 0;
+    int tpos = 0;
+    for (int rank = 8; rank >= 1; rank--) {
+        int filled = 0;
+        while (filled < 8) {
+            char c = *p;
+            if (c >= '1' && c <= '8') {
+                index += c - '0';
+                tpos += c - '0';
+                filled += c - '0';
+                p++;
+                continue;
+            }
+            int kind = piece_kind_of(c);
+            if (kind < 0) fatal_check(1903);
+            int side = (c >= 'a') ? BLACK : WHITE;
+            int& n = piece_count[side][kind];
+            // The last record of a list must stay free to end it.
+            if (n >= LIST_SIZE - 1) fatal_check(1904);
+            PieceRecord* r = &piece_lists[side][kind][n];
+            Square s = SQUARE_OF_INDEX[index];
+            r->kind = kind;
+            r->square = s;
+            board[s] = r;
+            n++;
+            piece_total[side]++;
+            r->moved = (START_TEMPLATE[tpos] == c) ? 0 : 1;
+            index++;
+            tpos++;
+            filled++;
+            p++;
+        }
+        if (rank >= 2) {
+            if (*p != '/') fatal_check(1924);
+            if (START_TEMPLATE[tpos] != '/') fatal_check(1925);
+            p++;
+            tpos++;
+        }
+    }
+    // No legal game brings more than 8 pawns, or a kind plus pawns above 10,
+    // so a promotion can never need an eleventh record.
+    for (int side = WHITE; side <= BLACK; side++) {
+        int pawns = piece_count[side][PAWN];
+        if (pawns > 8) fatal_check(1904);
+        for (int kind = KNIGHT; kind <= QUEEN; kind++) {
+            if (piece_count[side][kind] + pawns > LIST_SIZE - 1) fatal_check(1904);
+        }
+    }
+    if (*p != '\0') p++;  // the blank after the placement
+
+    // Side to move.
+    if (*p == 'w') {
+        side_to_move = WHITE;
+        other_side = BLACK;
+        fen_white_to_move = 1;
+        fen_black_to_move = 0;
+    } else if (*p == 'b') {
+        side_to_move = BLACK;
+        other_side = WHITE;
+        fen_black_to_move = 1;
+        fen_white_to_move = 0;
+    } else {
+        fatal_check(1946);
+    }
+    p++;
+    if (*p != ' ') fatal_check(1949);
+    p++;
+
+    // Castling: rights live in the `moved` flags of the home-square records.
+    static const Square HOME_SQUARES[6] = {SQ_E1, SQ_H1, SQ_A1, SQ_E8, SQ_H8, SQ_A8};
+    if (*p == '-') {
+        for (Square s : HOME_SQUARES)
+            if (board[s] != &EMPTY_SQUARE) board[s]->moved = 1;
+        p++;
+        if (*p != ' ') fatal_check(1986);
+        p++;
+    } else if (*p == '?') {
+        fatal_check(1964);
+    } else if (*p == ' ') {
+        p++;
+    } else {
+        for (Square s : HOME_SQUARES)
+            if (board[s] != &EMPTY_SQUARE) board[s]->moved = 1;
+        for (; *p != ' '; p++) {
+            switch (*p) {
+                case 'K':
+                    allow_castling_piece(SQ_E1, WHITE, KING);
+                    allow_castling_piece(SQ_H1, WHITE, ROOK);
+                    break;
+                case 'Q':
+                    allow_castling_piece(SQ_E1, WHITE, KING);
+                    allow_castling_piece(SQ_A1, WHITE, ROOK);
+                    break;
+                case 'k':
+                    allow_castling_piece(SQ_E8, BLACK, KING);
+                    allow_castling_piece(SQ_H8, BLACK, ROOK);
+                    break;
+                case 'q':
+                    allow_castling_piece(SQ_E8, BLACK, KING);
+                    allow_castling_piece(SQ_A8, BLACK, ROOK);
+                    break;
+                default: fatal_check(1981);
+            }
+        }
+        p++;
+    }
+
+    // En passant: the field names the square passed over; ep_square is the
+    // pawn's own square. A field that cannot be true is dropped.
+    if (*p == '-') {
+        ep_square = -1;
+        p++;
+    } else {
+        if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8') fatal_check(1999);
+        Square passed = square_at(p[0] - 'a', p[1] - '0');
+        Square pawn_square = passed + DIRECTIONS[other_side][PAWN][0];
+        int needed_rank = side_to_move == WHITE ? 5 : 2;
+        const PieceRecord* pawn = board[pawn_square];
+        bool possible = rank_of[passed] == needed_rank && board[passed] == &EMPTY_SQUARE &&
+                        pawn->color == other_side && pawn->kind == PAWN;
+        ep_square = possible ? pawn_square : -1;
+        p += 2;
+    }
+    if (*p != ' ') fatal_check(2005);
+
+    if (piece_count[WHITE][KING] != 1) fatal_check(2008);
+    if (piece_count[BLACK][KING] != 1) fatal_check(2009);
+
+    // The first history entry.
+    move_stack_top = move_stack;
+    history_top = history_base;
+    HistoryEntry* h = history_base;
+    PositionKey k = {0, 0};
+    int material[2] = {0, 0};
+    for (int side = WHITE; side <= BLACK; side++) {
+        for (int kind = PAWN; kind <= KING; kind++) {
+            for (PieceRecord* r = piece_lists[side][kind]; r->kind != -1; r++) {
+                if (r->square == -1) continue;
+                k.word0 ^= r->keys[r->square].word0;
+                k.word1 ^= r->keys[r->square].word1;
+                if (kind != KING) material[side] += r->value;
+            }
+        }
+    }
+    h->ps_key = k;
+    h->key = k;
+    hash_adjust(side_to_move, h->key);
+    h->material[WHITE] = material[WHITE];
+    h->material[BLACK] = material[BLACK];
+    h->reversible = 0;
+    h->saved_ep_square = -1;
+
+    consistency_check(2026);
+}
+
+void compact_piece_lists() {
+    for (int side = WHITE; side <= BLACK; side++) {
+        for (int kind = PAWN; kind <= QUEEN; kind++) {
+            PieceRecord* list = piece_lists[side][kind];
+            PieceRecord kept[LIST_SIZE - 1];
+            int n = 0;
+            for (PieceRecord* r = list; r->kind != -1; r++) {
+                if (r->square == -1) continue;
+                if (n == LIST_SIZE - 1) fatal_check(1798);
+                kept[n++] = *r;
+            }
+            for (int i = 0; i < n; i++) {
+                list[i] = kept[i];
+                board[list[i].square] = &list[i];
+            }
+            for (int i = n; i < LIST_SIZE; i++) {
+                list[i].kind = -1;
+                list[i].square = -1;
+            }
+        }
+    }
+    consistency_check(1824);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,59 @@
+// Position keys: 128-bit Zobrist keys from a fixed lagged-Fibonacci generator.
+#pragma once
+
+#include <cstdint>
+
+#include "position/board.h"
+
+namespace tarvik {
+
+extern const uint64_t KEY_SEEDS[55];
+
+extern PositionKey* piece_keys[12];  // side * 6 + kind, 144 entries each
+extern PositionKey* ep_keys;         // by the square of a pawn that may capture en passant
+extern PositionKey* castle_keys;     // by the rook's home square
+
+// Next output of the generator (lags 24 and 55).
+uint64_t key_random();
+
+// Allocates and fills the 14 key tables, 1792 draws in a fixed order.
+void init_position_keys();
+
+// Adds the en-passant and castling components to `key`; `side` is the side
+// to move in the position the key belongs to.
+inline void hash_adjust(int side, PositionKey& key) {
+    if (ep_square != -1) {
+        const PieceRecord* left = board[ep_square - 1];
+        if (left->color == side && left->kind == PAWN) {
+            key.word0 ^= ep_keys[ep_square - 1].word0;
+            key.word1 ^= ep_keys[ep_square - 1].word1;
+        }
+        const PieceRecord* right = board[ep_square + 1];
+        if (right->color == side && right->kind == PAWN) {
+            key.word0 ^= ep_keys[ep_square + 1].word0;
+            key.word1 ^= ep_keys[ep_square + 1].word1;
+        }
+    }
+    if (board[SQ_E1]->moved == 0) {
+        if (board[SQ_H1]->moved == 0) {
+            key.word0 ^= castle_keys[SQ_H1].word0;
+            key.word1 ^= castle_keys[SQ_H1].word1;
+        }
+        if (board[SQ_A1]->moved == 0) {
+            key.word0 ^= castle_keys[SQ_A1].word0;
+            key.word1 ^= castle_keys[SQ_A1].word1;
+        }
+    }
+    if (board[SQ_E8]->moved == 0) {
+        if (board[SQ_H8]->moved == 0) {
+            key.word0 ^= castle_keys[SQ_H8].word0;
+            key.word1 ^= castle_keys[SQ_H8].word1;
+        }
+        if (board[SQ_A8]->moved == 0) {
+            key.word0 ^= castle_keys[SQ_A8].word0;
+            key.word1 ^= castle_keys[SQ_A8].word1;
+        }
+    }
+}
+
+}  // namespace tarvik

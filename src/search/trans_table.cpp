@@ -1,0 +1,13 @@
+#include "search/trans_table.h"
+
+namespace tarvik {
+
+TTEntry* trans_table[2];
+
+long last_clock;
+double cpu_elapsed;
+int time_limit;
+int64_t node_count;
+int64_t gen_count;
+
+}  // namespace tarvik
