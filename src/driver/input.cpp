@@ -1,0 +1,56 @@
+#include "driver/input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace tarvik {
+
+int analyzing = 0;
+
+namespace {
+
+char kept_line[INPUT_LINE_SIZE];
+bool line_kept = false;
+bool input_ended = false;
+
+bool read_raw(char* line) {
+    if (input_ended) return false;
+    if (std::fgets(line, INPUT_LINE_SIZE, stdin) == nullptr) {
+        input_ended = true;
+        return false;
+    }
+    return true;
+}
+
+bool is_status_request(const char* line) {
+    return std::strcmp(line, ".\n") == 0 || std::strcmp(line, ".") == 0 ||
+           std::strcmp(line, ".\r\n") == 0;
+}
+
+}  // namespace
+
+bool read_input_line(char* line) {
+    if (line_kept) {
+        std::memcpy(line, kept_line, INPUT_LINE_SIZE);
+        line_kept = false;
+        return true;
+    }
+    return read_raw(line);
+}
+
+bool analysis_input_waiting() {
+    if (line_kept || input_ended) return true;
+    while (true) {
+        pollfd p = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
+        if (!read_raw(kept_line)) return true;
+        if (is_status_request(kept_line)) continue;
+        line_kept = true;
+        return true;
+    }
+}
+
+}  // namespace tarvik
