@@ -1,4 +1,4 @@
-// fen, perft, divide, coords.
+// fen, perft, divide.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -86,20 +86,8 @@ int cmd_divide(int argc, char** argv) {
     return 0;
 }
 
-void answer_coords() {
-    gen_root_moves();
-    for (int i = 0; i < root_count; i++) {
-        move_to_coord(root_list[i].move);
-        std::printf(i ? " %s" : "%s", move_text);
-    }
-    std::printf("\n");
-}
-
-int cmd_coords(int argc, char** argv) { return tool::run_batch(argc, argv, 2, answer_coords); }
-
 tool::Register reg_fen("fen", cmd_fen, "FEN");
 tool::Register reg_perft("perft", cmd_perft, "DEPTH [FEN]");
 tool::Register reg_divide("divide", cmd_divide, "DEPTH [FEN]");
-tool::Register reg_coords("coords", cmd_coords, "[FEN]  (batch: one FEN per input line)");
 
 }  // namespace
