@@ -1,7 +1,138 @@
 #include "eval/evaluate.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/log.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
+#include "eval/tables.h"
+#include "position/board.h"
+
 namespace tarvik {
 
 EvalHashEntry* eval_hash[2];
+
+namespace {
+
+// The first man of `side` on the board other than its king, looked for in
+// its pawn, knight, bishop, rook and queen lists in that order.
+const PieceRecord* first_man(int side) {
+    for (int kind = PAWN; kind <= QUEEN; kind++) {
+        for (const PieceRecord* r = piece_lists[side][kind]; r->kind != -1; r++) {
+            if (r->square != -1) return r;
+        }
+    }
+    return nullptr;
+}
+
+int king_distance() {
+    const Square a = king_of(WHITE)->square;
+    const Square b = king_of(BLACK)->square;
+    return std::abs(file_of[a] - file_of[b]) + std::abs(rank_of[a] - rank_of[b]);
+}
+
+// At most three men on the board: one side has only its king, and the
+// other's one or two men decide the score alone.
+int few_man_score(int side, int other, int material) {
+    if (piece_total[other] > 1) {
+        const PieceRecord* man = first_man(other);
+        if (man == nullptr) fatal_check(2919);
+        switch (man->kind) {
+            case PAWN:
+                return material - passed_pawn_table[other][man->square];
+            case KNIGHT:
+            case BISHOP:
+                return material;
+            default:
+                return material + king_edge_table[king_of(side)->square] + king_distance() -
+                       LONE_MAJOR_BONUS;
+        }
+    }
+    if (piece_total[side] == 1) return material;
+    const PieceRecord* man = first_man(side);
+    if (man == nullptr) fatal_check(2897);
+    switch (man->kind) {
+        case PAWN:
+            return material + passed_pawn_table[side][man->square];
+        case KNIGHT:
+        case BISHOP:
+            return material;
+        default:
+            return material + LONE_MAJOR_BONUS - king_distance() -
+                   king_edge_table[king_of(other)->square];
+    }
+}
+
+// Adds `inc` at every square the men of one side and kind attack; sliders
+// count the empty squares of each ray and its first occupied square.
+inline void count_kind_attacks(int side, int kind, int inc) {
+    int* balance = attack_balance;
+    for (const PieceRecord* r = piece_lists[side][kind]; r->kind != -1; r++) {
+        const Square s = r->square;
+        if (s == -1) continue;
+        if (kind == PAWN) {
+            const int* steps = DIRECTIONS[side][PAWN];
+            pawn_files[side][file_of[s]] |= 1 << rank_of[s];
+            balance[s + steps[1]] += inc;
+            balance[s + steps[2]] += inc;
+        } else if (r->slider) {
+            for (const int* d = r->directions; *d; d++) {
+                Square q = s + *d;
+                balance[q] += inc;
+                while (board[q] == &EMPTY_SQUARE) {
+                    q += *d;
+                    balance[q] += inc;
+                }
+            }
+        } else {
+            for (const int* d = r->directions; *d; d++) balance[s + *d] += inc;
+        }
+    }
+}
+
+}  // namespace
+
+void count_attacks() {
+    reset_attack_balance();
+    std::memset(pawn_files, 0, sizeof pawn_files);
+    const int side = side_to_move;
+    const int other = other_side;
+    for (int kind = PAWN; kind <= KING; kind++) {
+        count_kind_attacks(side, kind, 1);
+        count_kind_attacks(other, kind, -1);
+    }
+}
+
+int positional_score() {
+    const int side = side_to_move;
+    const int other = other_side;
+    count_attacks();
+    // Both pawn structures first: the piece terms read the enemy's weak flags.
+    int pos = eval_pawn_structure(side, other);
+    pos -= eval_pawn_structure(other, side);
+    pos += eval_pieces(side, other, 0);
+    pos -= eval_pieces(other, side, 1);
+    return pos;
+}
+
+int evaluate() {
+    const int side = side_to_move;
+    const int other = other_side;
+    const HistoryEntry* h = history_top;
+    const int material = h->material[side] - h->material[other];
+    if (piece_total[WHITE] + piece_total[BLACK] <= 3) return few_man_score(side, other, material);
+
+    EvalHashEntry& entry = eval_hash[side][h->key.word0 & EVAL_HASH_MASK];
+    if (entry.score != EVAL_HASH_EMPTY && entry.key_word0 == h->key.word0 &&
+        entry.key_word1 == h->key.word1) {
+        return material + entry.score;
+    }
+    const int pos = positional_score();
+    entry.score = pos;
+    entry.key_word0 = h->key.word0;
+    entry.key_word1 = h->key.word1;
+    return material + pos;
+}
 
 }  // namespace tarvik

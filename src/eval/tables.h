@@ -2,9 +2,33 @@
 // the scratch tables that one full evaluation fills and reads.
 #pragma once
 
+#include <cstring>
+
 #include "position/board.h"
 
 namespace tarvik {
+
+// ---- constants ----------------------------------------------------------
+
+// attack_balance on Squares 26..117 before counting: 0 on the board, -1 on
+// the border squares between one rank's h-square and the next rank's a-square.
+constexpr int ATTACK_BALANCE_FIRST = 26;
+constexpr int ATTACK_BALANCE_SPAN = 92;
+
+// ---- types --------------------------------------------------------------
+
+struct AttackBalanceTemplate {
+    int entry[ATTACK_BALANCE_SPAN];
+};
+
+constexpr AttackBalanceTemplate make_attack_balance_template() {
+    AttackBalanceTemplate t{};
+    for (int i = 0; i < ATTACK_BALANCE_SPAN; i++) t.entry[i] = i % 12 < 8 ? 0 : -1;
+    return t;
+}
+constexpr AttackBalanceTemplate ATTACK_BALANCE_TEMPLATE = make_attack_balance_template();
+
+// ---- globals ------------------------------------------------------------
 
 // Weights, in evaluation units (a pawn is 300). Plain globals; nothing writes them.
 extern int EVAL_QUEEN_TRAPPED;
@@ -41,13 +65,16 @@ extern int* king_edge_table;
 extern int* passed_pawn_table[2];
 extern int* pawn_square_table[2];
 extern int* knight_square_table[2];
-extern int* weak_pawn_flag;
-extern int* attack_balance;
+extern int* weak_pawn_flag;  // 1 at a pawn scored isolated or backward
+extern int* attack_balance;  // attacks of the side to move minus those of the other
 
+// By side and file: the rank mask of that side's pawns on the file.
 extern int pawn_files[2][8];
 
 // Board index to the Square on the same file with the rank mirrored.
 extern const int MIRROR_SQUARE_OF_INDEX[64];
+
+// ---- functions ----------------------------------------------------------
 
 // Allocates and fills the three bit tables (start-up, right after the banner).
 void init_bit_tables();
@@ -56,7 +83,10 @@ void init_bit_tables();
 // tables (start-up, after the position keys).
 void init_eval_square_tables();
 
-// Resets attack_balance on squares 26..117: 0 on the board, -1 between ranks.
-void reset_attack_balance();
+// Copies ATTACK_BALANCE_TEMPLATE over Squares 26..117 of attack_balance.
+inline void reset_attack_balance() {
+    std::memcpy(attack_balance + ATTACK_BALANCE_FIRST, ATTACK_BALANCE_TEMPLATE.entry,
+                sizeof ATTACK_BALANCE_TEMPLATE.entry);
+}
 
 }  // namespace tarvik

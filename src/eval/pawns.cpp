@@ -1,0 +1,59 @@
+#include "eval/pawns.h"
+
+#include "eval/tables.h"
+#include "position/board.h"
+
+namespace tarvik {
+
+int eval_pawn_structure(int side, int other) {
+    const int* own_files = pawn_files[side];
+    const int* enemy_files = pawn_files[other];
+    const int* square_bonus = pawn_square_table[side];
+    const int* passed_bonus = passed_pawn_table[side];
+    int sum = 0;
+    for (const PieceRecord* r = piece_lists[side][PAWN]; r->kind != -1; r++) {
+        const Square s = r->square;
+        if (s == -1) continue;
+        const int file = file_of[s];
+        const int rank = rank_of[s];
+        const int own = own_files[file];
+        int neighbours = 0;
+        int front = own | enemy_files[file];
+        if (file > 0) {
+            neighbours |= own_files[file - 1];
+            front |= enemy_files[file - 1];
+        }
+        if (file < 7) {
+            neighbours |= own_files[file + 1];
+            front |= enemy_files[file + 1];
+        }
+
+        sum += square_bonus[s];
+        weak_pawn_flag[s] = 0;
+        if (bit_count[own] >= 2) sum += EVAL_PAWN_DOUBLED;
+
+        // The pawn is in its own front mask, so "passed" means nothing stands
+        // beyond it: no own pawn ahead on its file, no enemy pawn ahead on
+        // its file or the two beside it.
+        const bool passed = side == WHITE ? rank >= highest_bit[front] : rank <= lowest_bit[front];
+        if (passed) {
+            sum += passed_bonus[s];
+            continue;
+        }
+        if (neighbours == 0) {
+            sum += EVAL_PAWN_ISOLATED;
+            weak_pawn_flag[s] = 1;
+            continue;
+        }
+        // Backward: every neighbour pawn is at least two ranks further forward.
+        const bool backward =
+            side == WHITE ? rank < lowest_bit[neighbours] - 1 : rank > highest_bit[neighbours] + 1;
+        if (backward) {
+            sum += EVAL_PAWN_BACKWARD;
+            weak_pawn_flag[s] = 1;
+        }
+    }
+    return sum;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,265 @@
+#include "eval/pieces.h"
+
+#include "eval/tables.h"
+#include "position/board.h"
+
+namespace tarvik {
+
+namespace {
+
+// Material-balance bonuses; fixed numbers, not tunable weights.
+constexpr int LONE_QUEEN_BONUS = 80;
+constexpr int NO_QUEENS_ROOK_BONUS = 50;
+constexpr int NO_QUEENS_KNIGHT_BONUS = 20;
+constexpr int NO_QUEENS_BISHOP_BONUS = 30;
+constexpr int BISHOP_PAIR_BONUS = 30;
+constexpr int ONLY_PAWNS_BONUS = 5;
+constexpr int MORE_KNIGHTS_BONUS = 20;
+constexpr int MORE_ROOKS_BONUS = 50;
+constexpr int MORE_BISHOPS_BONUS = 30;
+constexpr int MORE_PAWNS_BONUS = 5;
+
+// A wing the king may shelter on: the king squares that select it, the
+// pawn shelter and the squares where an own rook spoils it.
+struct ShelterWing {
+    Square king[5];  // -1 pads the shorter lists
+    Square pawns[6];
+    Square rooks[4];
+    bool kingside;
+};
+
+constexpr Square sq(const char* name) {
+    return square_at(name[0] - 'a', name[1] - '0');
+}
+
+constexpr ShelterWing SHELTER_WINGS[2][2] = {
+    {
+        {{sq("g1"), sq("h1"), sq("g2"), sq("h2"), -1},
+         {sq("f2"), sq("g2"), sq("h2"), sq("f3"), sq("g3"), sq("h3")},
+         {sq("g1"), sq("h1"), sq("g2"), sq("h2")},
+         true},
+        {{sq("a1"), sq("b1"), sq("c1"), sq("a2"), sq("b2")},
+         {sq("a2"), sq("b2"), sq("c2"), sq("a3"), sq("b3"), sq("c3")},
+         {sq("a1"), sq("b1"), sq("a2"), sq("b2")},
+         false},
+    },
+    {
+        {{sq("g8"), sq("h8"), sq("g7"), sq("h7"), -1},
+         {sq("f7"), sq("g7"), sq("h7"), sq("f6"), sq("g6"), sq("h6")},
+         {sq("g8"), sq("h8"), sq("g7"), sq("h7")},
+         true},
+        {{sq("a8"), sq("b8"), sq("c8"), sq("a7"), sq("b7")},
+         {sq("a7"), sq("b7"), sq("c7"), sq("a6"), sq("b6"), sq("c6")},
+         {sq("a8"), sq("b8"), sq("a7"), sq("b7")},
+         false},
+    },
+};
+
+// Empty squares a piece reaches, split by whether its side holds them.
+struct Reach {
+    int safe = 0;
+    int unsafe = 0;
+};
+
+// `sign` is +1 when the scored side is to move, -1 otherwise: a square is
+// safe when attack_balance * sign is positive (a tie is unsafe).
+inline void count_target(Reach& reach, Square q, int sign) {
+    if (attack_balance[q] * sign > 0) {
+        reach.safe++;
+    } else {
+        reach.unsafe++;
+    }
+}
+
+// Mobility, or the trapped weight when every empty target is unsafe.
+inline int mobility_score(const Reach& reach, int weight, int trapped) {
+    if (reach.unsafe > 0 && reach.safe == 0) return trapped;
+    return (reach.safe - reach.unsafe) * weight;
+}
+
+inline bool is_pawn_of(const PieceRecord* r, int side) {
+    return r->color == side && r->kind == PAWN;
+}
+
+// Walks every ray of a slider, counting its empty squares into `reach`;
+// returns the bonuses for a weak enemy pawn at the end of a ray and for an
+// enemy piece with its own king behind it.
+inline int walk_rays(const PieceRecord* piece, int other, int sign, Reach& reach) {
+    const PieceRecord* enemy_king = king_of(other);
+    const Square s = piece->square;
+    int bonus = 0;
+    for (const int* d = piece->directions; *d; d++) {
+        const int step = *d;
+        Square q = s + step;
+        while (board[q] == &EMPTY_SQUARE) {
+            count_target(reach, q, sign);
+            q += step;
+        }
+        const PieceRecord* hit = board[q];
+        if (hit->color != other) continue;
+        if (hit->kind == PAWN && weak_pawn_flag[q]) {
+            bonus += EVAL_ATTACKS_WEAK_PAWN;
+            continue;
+        }
+        q += step;
+        while (board[q] == &EMPTY_SQUARE) q += step;
+        if (board[q] == enemy_king) bonus += EVAL_PIN_ON_KING;
+    }
+    return bonus;
+}
+
+// No enemy pawn on a neighbouring file stands further up the board than
+// rank `rank` (from `side`'s view), so none can ever attack the square.
+inline bool is_outpost(int side, int other, int file, int rank) {
+    int m = 0;
+    if (file > 0) m |= pawn_files[other][file - 1];
+    if (file < 7) m |= pawn_files[other][file + 1];
+    if (m == 0) return true;
+    return side == WHITE ? rank >= highest_bit[m] : rank <= lowest_bit[m];
+}
+
+// Number of own pawns that guard Square s.
+inline int guard_count(int side, Square s) {
+    const int* pawn_steps = DIRECTIONS[side][PAWN];
+    return is_pawn_of(board[s - pawn_steps[1]], side) + is_pawn_of(board[s - pawn_steps[2]], side);
+}
+
+int outpost_score(int side, int other, Square s, int weight) {
+    if (!is_outpost(side, other, file_of[s], rank_of[s])) return 0;
+    return weight * guard_count(side, s);
+}
+
+int knight_terms(int side, int other, int sign) {
+    int d = 0;
+    const int* square_bonus = knight_square_table[side];
+    for (const PieceRecord* r = piece_lists[side][KNIGHT]; r->kind != -1; r++) {
+        const Square s = r->square;
+        if (s == -1) continue;
+        d += square_bonus[s];
+        if (r->moved == 0) d += EVAL_KNIGHT_UNDEVELOPED;
+        d += outpost_score(side, other, s, EVAL_KNIGHT_OUTPOST);
+        Reach reach;
+        for (const int* step = r->directions; *step; step++) {
+            const Square q = s + *step;
+            const PieceRecord* target = board[q];
+            if (target == &EMPTY_SQUARE) {
+                count_target(reach, q, sign);
+            } else if (is_pawn_of(target, other) && weak_pawn_flag[q]) {
+                d += EVAL_ATTACKS_WEAK_PAWN;
+            }
+        }
+        d += mobility_score(reach, EVAL_KNIGHT_MOBILITY, EVAL_KNIGHT_TRAPPED);
+    }
+    return d;
+}
+
+int bishop_terms(int side, int other, int sign) {
+    int d = 0;
+    const int forward = DIRECTIONS[side][PAWN][0];
+    for (const PieceRecord* r = piece_lists[side][BISHOP]; r->kind != -1; r++) {
+        const Square s = r->square;
+        if (s == -1) continue;
+        if (r->moved == 0) d += EVAL_BISHOP_UNDEVELOPED;
+        if (is_pawn_of(board[s - forward], side)) d += EVAL_BISHOP_BLOCKS_PAWN;
+        d += outpost_score(side, other, s, EVAL_BISHOP_OUTPOST);
+        Reach reach;
+        d += walk_rays(r, other, sign, reach);
+        d += mobility_score(reach, EVAL_BISHOP_MOBILITY, EVAL_BISHOP_TRAPPED);
+    }
+    return d;
+}
+
+int rook_terms(int side, int other, int sign) {
+    int d = 0;
+    for (const PieceRecord* r = piece_lists[side][ROOK]; r->kind != -1; r++) {
+        const Square s = r->square;
+        if (s == -1) continue;
+        const int file = file_of[s];
+        const bool own_pawns = pawn_files[side][file] != 0;
+        const bool enemy_pawns = pawn_files[other][file] != 0;
+        if (!own_pawns && !enemy_pawns) {
+            d += EVAL_ROOK_OPEN_FILE;
+        } else if (own_pawns != enemy_pawns) {
+            d += EVAL_ROOK_HALF_OPEN_FILE;
+        }
+        if (rank_of[s] == SEVENTH_RANK[side]) d += EVAL_ROOK_SEVENTH;
+        Reach reach;
+        d += walk_rays(r, other, sign, reach);
+        d += mobility_score(reach, EVAL_ROOK_MOBILITY, EVAL_ROOK_TRAPPED);
+    }
+    return d;
+}
+
+int queen_terms(int side, int other, int sign) {
+    int d = 0;
+    for (const PieceRecord* r = piece_lists[side][QUEEN]; r->kind != -1; r++) {
+        if (r->square == -1) continue;
+        Reach reach;
+        d += walk_rays(r, other, sign, reach);
+        if (reach.unsafe > 0 && reach.safe == 0) d += EVAL_QUEEN_TRAPPED;
+    }
+    return d;
+}
+
+int king_terms(int side, int other, int sign) {
+    int d = 0;
+    const PieceRecord* king = king_of(side);
+    const Square ks = king->square;
+    for (const int* step = king->directions; *step; step++) {
+        const Square k = ks + *step;
+        if (board[k] != &OFF_BOARD && attack_balance[k] * sign < 0) d += EVAL_KING_SQUARE_ATTACKED;
+    }
+
+    if (piece_count[other][QUEEN] == 0 || piece_count[other][ROOK] == 0) return d;
+    for (const ShelterWing& wing : SHELTER_WINGS[side]) {
+        bool on_wing = false;
+        for (Square s : wing.king) on_wing |= s == ks;
+        if (!on_wing) continue;
+        int pawns = 0;
+        for (Square s : wing.pawns) pawns += is_pawn_of(board[s], side);
+        int rooks = 0;
+        for (Square s : wing.rooks) rooks += board[s]->color == side && board[s]->kind == ROOK;
+        if (rooks == 0 && pawns > 2) {
+            d += wing.kingside ? EVAL_SHELTER_KINGSIDE : EVAL_SHELTER_QUEENSIDE;
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+int eval_material_balance(int side, int other) {
+    const int* own = piece_count[side];
+    const int* enemy = piece_count[other];
+    int d = 0;
+    if (own[QUEEN] == 1 && enemy[QUEEN] == 0) {
+        d += LONE_QUEEN_BONUS;
+    } else if (own[QUEEN] == 0 && enemy[QUEEN] == 0) {
+        if (own[ROOK] > 0) d += NO_QUEENS_ROOK_BONUS;
+        if (own[KNIGHT] > 0) d += NO_QUEENS_KNIGHT_BONUS;
+        if (own[BISHOP] > 0) d += NO_QUEENS_BISHOP_BONUS;
+    }
+    if (own[BISHOP] == 2) d += BISHOP_PAIR_BONUS;
+    if (own[QUEEN] == 0 && own[ROOK] == 0 && own[KNIGHT] == 0 && own[BISHOP] == 0 &&
+        own[PAWN] > 0) {
+        d += ONLY_PAWNS_BONUS;
+    }
+    if (own[KNIGHT] > enemy[KNIGHT]) d += MORE_KNIGHTS_BONUS;
+    if (own[ROOK] > enemy[ROOK]) d += MORE_ROOKS_BONUS;
+    if (own[BISHOP] > enemy[BISHOP]) d += MORE_BISHOPS_BONUS;
+    if (own[PAWN] > enemy[PAWN]) d += MORE_PAWNS_BONUS;
+    return d;
+}
+
+int eval_pieces(int side, int other, int flag) {
+    const int sign = flag == 0 ? 1 : -1;
+    int d = knight_terms(side, other, sign);
+    d += bishop_terms(side, other, sign);
+    d += rook_terms(side, other, sign);
+    d += queen_terms(side, other, sign);
+    d += king_terms(side, other, sign);
+    d += eval_material_balance(side, other);
+    return d;
+}
+
+}  // namespace tarvik
