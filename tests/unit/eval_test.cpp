@@ -15,7 +15,8 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/make_move.h"
-#include "test_support.h"
+#include "position_fen.h"
+#include "test_setup.h"
 
 using namespace tarvik;
 using tarvik::test::FenView;
@@ -23,12 +24,10 @@ using tarvik::test::position_fen;
 
 namespace {
 
-Square sq(const char* name) {
-    return square_at(name[0] - 'a', name[1] - '0');
-}
+using tarvik::test::sq;
 
 void load(const std::string& fen) {
-    load_fen((fen + " ").c_str());
+    test::set_position(fen);
 }
 
 // Forgets the stored result of the current position, so that the next
@@ -57,7 +56,7 @@ int pieces_score(int side) {
 
 class EvalTest : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() { test::ensure_started(); }
+    static void SetUpTestSuite() { test::start_once(); }
 };
 
 // ---- tables -----------------------------------------------------------------

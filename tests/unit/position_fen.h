@@ -1,19 +1,12 @@
-// Helpers shared by the unit tests: one start-up per process, and the
-// current position written back as FEN text.
+// The current position written back as FEN text, as it is or transformed,
+// for tests that compare a position with its variants.
 #pragma once
 
 #include <string>
 
-#include "driver/startup.h"
 #include "position/board.h"
 
 namespace tarvik::test {
-
-// Runs the tool's start-up once per test process.
-inline void ensure_started() {
-    static const bool started = (start_up(false), true);
-    (void)started;
-}
 
 // How to write the current position: as it is, with the side to move
 // swapped (en passant dropped), or as its colour-mirrored twin.
