@@ -1,9 +1,108 @@
 #include "search/think.h"
 
+#include <cstdlib>
+
+#include "movegen/attack.h"
+#include "movegen/movegen.h"
+#include "notation/input.h"
+#include "position/make_move.h"
+#include "search/search.h"
+#include "search/trans_table.h"
+
 namespace tarvik {
 
 MoveWord* pv_buffer;
 int depth_limit = 32;
 int chosen_score;
+bool think_quiet = false;
+
+namespace {
+
+// Searches one root move in the window (alpha, beta); the line goes to pv_buffer.
+int search_root_move(int entry, int alpha, int beta, int root_depth) {
+    make_move(root_list[entry].move);
+    const int s = search(0, alpha, beta, root_depth, pv_buffer);
+    unmake_move();
+    return s;
+}
+
+int node_figure() {
+    return int(node_count / 100 * 5);
+}
+
+// "iteration score/5 time nodes" and the SAN line of `entry` with pv_buffer.
+void print_thinking_line(int iteration, int entry) {
+    if (think_quiet) return;
+    log_printf("%d %.f %.0f %d ", iteration, root_list[entry].score / 5.0, cpu_elapsed,
+               node_figure());
+    print_pv(root_list[entry].move, pv_buffer);
+    log_printf("\n");
+}
+
+void print_takeover(int iteration, int entry, int s) {
+    if (think_quiet) return;
+    log_printf("%d", iteration);
+    print_pv(root_list[entry].move, pv_buffer);
+    log_printf(" %.f\n", double(s));
+}
+
+// The time ran out: the best entry so far stands, its line is not printed.
+void time_out(int iteration) {
+    if (!think_quiet) {
+        log_printf("%d %.f %.0f %d \n", iteration, root_list[root_best].score / 5.0, cpu_elapsed,
+                   node_figure());
+    }
+    chosen_score = root_list[root_best].score;
+}
+
+}  // namespace
+
+void think() {
+    // Start.
+    const int checked = in_check();
+    root_best = 0;
+    root_list[0].score = history_top->material[side_to_move] - history_top->material[other_side];
+    start_clock();
+
+    for (int i = 1; i <= depth_limit; i++) {
+        const int root_depth = checked ? i : i - 1;
+        node_count = 0;
+        gen_count = 0;
+
+        // Aspiration search of the best entry, with one re-search outside the window.
+        const int s0 = root_list[root_best].score;
+        const int alpha0 = s0 - ASPIRATION_WINDOW;
+        const int beta0 = s0 + ASPIRATION_WINDOW;
+        int s = search_root_move(root_best, alpha0, beta0, root_depth);
+        if (s == SCORE_TIMEOUT) return time_out(i);
+        if (s <= alpha0) {
+            s = search_root_move(root_best, -SCORE_INF, s, root_depth);
+        } else if (s >= beta0) {
+            s = search_root_move(root_best, s, SCORE_INF, root_depth);
+        }
+        if (s == SCORE_TIMEOUT) return time_out(i);
+        root_list[root_best].score = s;
+        print_thinking_line(i, root_best);
+
+        // Zero-window scan of the others against the best score.
+        for (int j = 0; j < root_count; j++) {
+            if (j == root_best) continue;
+            const int l = root_list[root_best].score;
+            s = search_root_move(j, l, l + 1, root_depth);
+            if (s == SCORE_TIMEOUT) return time_out(i);
+            if (s <= l + 1) continue;
+            root_best = j;
+            root_list[j].score = s;
+            print_takeover(i, j, s);
+            const int s2 = search_root_move(j, s, SCORE_INF, root_depth);
+            if (s2 == SCORE_TIMEOUT) return time_out(i);
+            if (s2 < s) root_list[j].score = s2;
+            print_thinking_line(i, j);
+        }
+
+        if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) break;
+    }
+    chosen_score = root_list[root_best].score;
+}
 
 }  // namespace tarvik

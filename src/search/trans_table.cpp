@@ -9,5 +9,6 @@ double cpu_elapsed;
 int time_limit;
 int64_t node_count;
 int64_t gen_count;
+int64_t visit_count;
 
 }  // namespace tarvik

@@ -1,7 +1,13 @@
 // The transposition tables and the processor-time test shared by the searches.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
+
+#include "driver/input.h"
+#include "driver/log.h"
+#include "position/board.h"
 
 namespace tarvik {
 
@@ -43,5 +49,83 @@ extern double cpu_elapsed;
 extern int time_limit;  // seconds of processor time
 extern int64_t node_count;
 extern int64_t gen_count;
+// Every position entered by the full-width and the capture search; nothing
+// resets it but its reader (the bench and the tool's search).
+extern int64_t visit_count;
+
+// The entry slot of the current position in the table of the side to move.
+inline TTEntry* tt_slot() {
+    return &trans_table[side_to_move][history_top->key.word0 & TT_INDEX_MASK];
+}
+
+// Looks the current position up for a search of `depth`. A matching entry
+// gives its move_index as `hash_move` (-1 without a match); an entry deep
+// enough either settles the node (true, with `score` in the node's view) or
+// narrows the node's window (a, b).
+inline bool tt_probe(int depth, int& a, int& b, int& hash_move, int& score) {
+    const PositionKey& key = history_top->key;
+    const TTEntry* e = tt_slot();
+    hash_move = -1;
+    const uint64_t control = e->control;
+    if ((control & TT_EMPTY) || e->key_word1 != key.word1 || ((control ^ key.word0) & TT_KEY_BITS))
+        return false;
+    hash_move = e->move_index;
+    if ((control & TT_DEPTH) < uint64_t(depth)) return false;
+    const int stored = e->score;
+    if (control & TT_EXACT) {
+        score = stored;
+        return true;
+    }
+    if (control & TT_LOWER) {
+        if (stored >= b) {
+            score = stored;
+            return true;
+        }
+        a = std::max(a, stored);
+    } else if (control & TT_UPPER) {
+        if (stored <= a) {
+            score = stored;
+            return true;
+        }
+        b = std::min(b, stored);
+    }
+    return false;
+}
+
+// Overwrites the current position's slot; the bound follows from `best`
+// against the node's window (a, b) as the probe left it.
+inline void tt_store(int depth, int best, int a, int b, int move_index) {
+    if (uint64_t(depth) > TT_DEPTH) return;
+    const PositionKey& key = history_top->key;
+    TTEntry* e = tt_slot();
+    const uint64_t bound = best <= a ? TT_UPPER : best >= b ? TT_LOWER : TT_EXACT;
+    e->move_index = move_index;
+    e->score = best;
+    e->key_word1 = key.word1;
+    e->control = uint64_t(depth) | (key.word0 & TT_KEY_BITS) | bound;
+}
+
+// Starts the processor-time budget of one search call.
+inline void start_clock() {
+    last_clock = std::clock();
+    cpu_elapsed = 0;
+}
+
+// Read at every node; the time is booked only once more than CLOCK_STEP
+// ticks have passed. True when the search must stop: the time limit is
+// exceeded, or, while analysing, a command is waiting.
+inline bool clock_test() {
+    const long now = std::clock();
+    if (now < last_clock) {
+        log_printf("clock time cycle detected!\n");
+        last_clock = now;
+    } else if (now - last_clock > CLOCK_STEP) {
+        cpu_elapsed += double(now - last_clock) / CLOCK_TICKS_PER_SECOND;
+        last_clock = now;
+        if (cpu_elapsed > double(time_limit)) return true;
+        if (analyzing && analysis_input_waiting()) return true;
+    }
+    return false;
+}
 
 }  // namespace tarvik

@@ -1,0 +1,18 @@
+// The full-width alpha-beta search with the transposition table.
+#pragma once
+
+#include "position/board.h"
+
+namespace tarvik {
+
+constexpr int NULL_MOVE_MATERIAL = 3120;
+constexpr int NULL_MOVE_REDUCTION = 3;
+
+// Searches the current position to `depth` plies (check extension, null move
+// unless `null_forbidden`, capture search at the horizon). The window and the
+// result are in the view of the side that just moved; SCORE_TIMEOUT comes
+// back unchanged when time runs out. Writes the best line, ended by
+// MOVE_NONE, to `pv`, which must lie in pv_buffer.
+int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv);
+
+}  // namespace tarvik

@@ -1,0 +1,97 @@
+// search, bench.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "movegen/attack.h"
+#include "movegen/movegen.h"
+#include "notation/notation.h"
+#include "position/fen.h"
+#include "search/bench.h"
+#include "search/think.h"
+#include "search/trans_table.h"
+#include "tool.h"
+
+using namespace tarvik;
+
+namespace {
+
+constexpr int MAX_TOOL_DEPTH = 32;  // the deepest iteration the line buffers are sized for
+
+bool parse_int(const char* text, long low, long high, int& value) {
+    char* end;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > high) return false;
+    value = int(v);
+    return true;
+}
+
+double processor_seconds(std::clock_t start) {
+    return double(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+double per_second(int64_t nodes, double seconds) {
+    return seconds > 0 ? double(nodes) / seconds : 0.0;
+}
+
+int cmd_search(int argc, char** argv) {
+    int depth = 32;
+    int seconds = 1000000;
+    int first = 2;
+    while (first < argc) {
+        if (std::strcmp(argv[first], "--depth") == 0 && first + 1 < argc) {
+            if (!parse_int(argv[first + 1], 1, MAX_TOOL_DEPTH, depth))
+                return tool::usage_error("search");
+        } else if (std::strcmp(argv[first], "--time") == 0 && first + 1 < argc) {
+            if (!parse_int(argv[first + 1], 0, 1000000, seconds))
+                return tool::usage_error("search");
+        } else if (std::strncmp(argv[first], "--", 2) == 0) {
+            return tool::usage_error("search");
+        } else {
+            break;
+        }
+        first += 2;
+    }
+    load_fen(tool::fen_from_args(argc, argv, first).c_str());
+    gen_root_moves();
+    visit_count = 0;
+    const std::clock_t start = std::clock();
+    if (root_count > 0) {
+        depth_limit = depth;
+        time_limit = seconds;
+        think();
+    }
+    const double used = processor_seconds(start);
+    std::printf("searched %" PRId64 " nodes %.3f s %.0f nps\n", visit_count, used,
+                per_second(visit_count, used));
+    if (root_count == 0) {
+        // Nothing to choose: mated or stalemated.
+        std::printf("best none %d\n", in_check() ? -SCORE_MATE : 0);
+        return 0;
+    }
+    move_to_san(root_list[root_best].move);
+    std::printf("best %s %d\n", move_text, chosen_score);
+    return 0;
+}
+
+int cmd_bench(int argc, char** argv) {
+    int depth = BENCH_DEPTH;
+    if (argc > 3 || (argc == 3 && !parse_int(argv[2], 1, MAX_TOOL_DEPTH, depth)))
+        return tool::usage_error("bench");
+    int64_t total = 0;
+    double used = 0;
+    for (int i = 0; i < BENCH_POSITION_COUNT; i++) {
+        const int64_t nodes = bench_position(BENCH_POSITIONS[i], depth, used);
+        std::printf("position %d: %" PRId64 " nodes\n", i + 1, nodes);
+        total += nodes;
+    }
+    std::printf("bench: %" PRId64 " nodes %.3f s %.0f nps\n", total, used, per_second(total, used));
+    return 0;
+}
+
+tool::Register search_command("search", cmd_search, "[--depth N] [--time S] [FEN]");
+tool::Register bench_command("bench", cmd_bench, "[DEPTH]");
+
+}  // namespace
