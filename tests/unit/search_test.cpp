@@ -1,0 +1,475 @@
+// The capture search, the full-width search with its table, and think.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/log.h"
+#include "driver/startup.h"
+#include "eval/evaluate.h"
+#include "movegen/attack.h"
+#include "movegen/movegen.h"
+#include "notation/notation.h"
+#include "position/fen.h"
+#include "position/make_move.h"
+#include "search/bench.h"
+#include "search/quiesce.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/trans_table.h"
+
+using namespace tarvik;
+
+namespace {
+
+void start_once() {
+    static const bool started = (start_up(false), true);
+    (void)started;
+}
+
+// A fresh position from FEN with empty tables, so results do not depend on
+// what an earlier test left behind.
+void set_position(const std::string& fen) {
+    start_once();
+    clear_hash_tables();
+    load_fen((fen + " ").c_str());
+    time_limit = 1000000;
+    start_clock();
+}
+
+std::string coord_of(MoveWord m) {
+    move_to_coord(m);
+    return move_text;
+}
+
+std::string san_of(MoveWord m) {
+    move_to_san(m);
+    return move_text;
+}
+
+// Plays the legal move with this coordinate text.
+void play(const std::string& coord) {
+    gen_root_moves();
+    for (int i = 0; i < root_count; i++) {
+        if (coord_of(root_list[i].move) == coord) {
+            make_move(root_list[i].move);
+            return;
+        }
+    }
+    FAIL() << "no legal move " << coord;
+}
+
+// think on the current position; returns its output lines.
+std::vector<std::string> run_think(int depth, int seconds = 1000000) {
+    gen_root_moves();
+    depth_limit = depth;
+    time_limit = seconds;
+    testing::internal::CaptureStdout();
+    think();
+    std::istringstream out(testing::internal::GetCapturedStdout());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    return lines;
+}
+
+// The search of the current position seen from the side that just moved,
+// with the full window.
+int search_here(int depth, int null_forbidden = 0) {
+    return search(null_forbidden, -SCORE_INF, SCORE_INF, depth, pv_buffer);
+}
+
+// A line cut at every blank; a double blank gives an empty field.
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == ' ') {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
+bool is_number(const std::string& text) {
+    size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); i++) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
+bool numbers_then_blank(const std::vector<std::string>& f) {
+    return f.size() >= 5 && is_number(f[0]) && is_number(f[1]) && is_number(f[2]) &&
+           is_number(f[3]) && f[4].empty();
+}
+
+// "iteration score time nodes " and one " SAN" per move.
+bool is_thinking_line(const std::vector<std::string>& f) {
+    if (!numbers_then_blank(f) || f.size() < 6) return false;
+    for (size_t i = 5; i < f.size(); i++) {
+        if (f[i].empty()) return false;
+    }
+    return true;
+}
+
+// The same four figures and no moves.
+bool is_timeout_line(const std::vector<std::string>& f) {
+    return numbers_then_blank(f) && f.size() == 5;
+}
+
+// "iteration", one " SAN" per move, then " raw-score".
+bool is_takeover_line(const std::vector<std::string>& f) {
+    if (f.size() < 3 || !is_number(f[0]) || !is_number(f.back())) return false;
+    for (size_t i = 1; i + 1 < f.size(); i++) {
+        if (f[i].empty() || is_number(f[i])) return false;
+    }
+    return true;
+}
+
+constexpr const char* MATE_IN_ONE =
+    "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
+
+// ---- capture search ------------------------------------------------------
+
+TEST(Quiesce, StandPatAtOrAboveBetaMakesNoMove) {
+    set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    const int stand = evaluate();
+    visit_count = 0;
+    EXPECT_EQ(quiesce(0, stand - 10, stand, 0, pv_buffer), stand);
+    EXPECT_EQ(visit_count, 1);
+    EXPECT_EQ(pv_buffer[0], MOVE_NONE);
+}
+
+TEST(Quiesce, WinsAHangingQueenAndKeepsTheLine) {
+    set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    const int stand = evaluate();
+    const int score = quiesce(0, -SCORE_INF, SCORE_INF, 0, pv_buffer);
+    EXPECT_GT(score, stand);
+    EXPECT_EQ(coord_of(pv_buffer[0]), "e4d5");
+    EXPECT_EQ(pv_buffer[1], MOVE_NONE);
+}
+
+// A capture by a pinned man, or by the king of a defended man, is thrown out.
+TEST(Quiesce, IllegalCapturesAreDiscarded) {
+    for (const char* fen : {"4r1k1/8/8/8/3p4/4B3/8/4K3 w - - 0 1",   // bishop pinned on e3
+                            "4k3/8/8/8/8/2b5/3n4/4K3 w - - 0 1"}) {  // d2 defended by c3
+        set_position(fen);
+        const int stand = evaluate();
+        EXPECT_EQ(quiesce(0, -SCORE_INF, SCORE_INF, 0, pv_buffer), stand) << fen;
+        EXPECT_EQ(pv_buffer[0], MOVE_NONE) << fen;
+    }
+}
+
+// From capture depth 2 a victim counts only once it has captured itself,
+// here or in the game's own moves.
+TEST(Quiesce, DeepVictimsMustHaveCaptured) {
+    set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    const int stand = evaluate();
+    EXPECT_GT(quiesce(0, -SCORE_INF, SCORE_INF, 1, pv_buffer), stand);
+    EXPECT_EQ(quiesce(0, -SCORE_INF, SCORE_INF, 2, pv_buffer), stand);
+    EXPECT_EQ(pv_buffer[0], MOVE_NONE);
+
+    set_position("3qk3/8/8/3P4/4P3/8/8/4K3 b - - 0 1");
+    play("d8d5");
+    quiesce(0, -SCORE_INF, SCORE_INF, 2, pv_buffer);
+    EXPECT_EQ(coord_of(pv_buffer[0]), "e4d5");
+}
+
+TEST(Quiesce, NegatedCallMirrorsThePlainOne) {
+    set_position("r3k3/1P6/8/3q4/4P3/8/8/4K3 w q - 0 1");
+    for (int window : {SCORE_INF, 500, 50}) {
+        const int plain = quiesce(0, -window, window, 0, pv_buffer);
+        const int negated = quiesce(1, -window, window, 0, pv_buffer);
+        EXPECT_EQ(negated, -plain) << window;
+    }
+}
+
+TEST(Quiesce, PromotingCaptureTriesTheQueenFirst) {
+    set_position("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    quiesce(0, -SCORE_INF, SCORE_INF, 0, pv_buffer);
+    EXPECT_EQ(coord_of(pv_buffer[0]), "b7a8Q");
+}
+
+// ---- full-width search ---------------------------------------------------
+
+// Mated and stalemated nodes, at the horizon and deeper, in the mover's view.
+TEST(Search, MateAndStalemateScores) {
+    struct Case {
+        const char* fen;
+        int depth;
+        int expected;
+    };
+    const Case cases[] = {
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 0, SCORE_MATE},
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 3, SCORE_MATE},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 1, 0},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 4, 0},
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        EXPECT_EQ(search_here(c.depth), c.expected) << c.fen << " depth " << c.depth;
+        EXPECT_EQ(pv_buffer[0], MOVE_NONE);
+    }
+}
+
+// Kings walk back and forth in the game; Black, a queen down, draws by
+// going back to g8, a position that stands on the history stack.
+TEST(Search, RepetitionOfAGamePositionScoresZero) {
+    set_position("7k/8/8/8/8/8/8/3Q2K1 b - - 0 1");
+    ASSERT_GT(search_here(3), 1000);  // seen from White, without the game behind it
+
+    set_position("6k1/8/8/8/8/8/8/3Q2K1 w - - 0 1");
+    play("g1h1");
+    play("g8h8");
+    play("h1g1");
+    EXPECT_EQ(search_here(3), 0);
+    set_position("6k1/8/8/8/8/8/8/3Q2K1 w - - 0 1");
+    play("g1h1");
+    play("g8h8");
+    play("h1g1");
+    play("h8g8");
+    EXPECT_EQ(search_here(3), 0);
+    EXPECT_EQ(pv_buffer[0], MOVE_NONE);
+
+    set_position("6k1/8/8/8/8/8/8/3Q2K1 w - - 0 1");
+    play("g1h1");
+    play("g8h8");
+    play("h1g1");
+    run_think(3);
+    EXPECT_EQ(chosen_score, 0);
+    EXPECT_EQ(coord_of(root_list[root_best].move), "h8g8");
+}
+
+// Depth of the entry that the position after a null move left, -1 if none.
+int null_child_entry_depth() {
+    make_move(MOVE_NULL);
+    const PositionKey key = history_top->key;
+    const TTEntry* e = tt_slot();
+    unmake_move();
+    if ((e->control & TT_EMPTY) || e->key_word1 != key.word1 ||
+        ((e->control ^ key.word0) & TT_KEY_BITS))
+        return -1;
+    return int(e->control & TT_DEPTH);
+}
+
+// A null move at depth 4 leaves an entry of depth 1 for the same men with
+// the other side to move; no real line of four plies reaches that position.
+TEST(Search, NullMoveConditions) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        int depth;
+        int null_forbidden;
+        bool tried;
+    };
+    const Case cases[] = {
+        {"two rooks, 3120", "4k3/pppp4/8/8/8/8/8/R3K2R w - - 0 1", 4, 0, true},
+        {"in check", "4k3/pppp4/8/8/8/8/4r3/R3K2R w - - 0 1", 4, 0, false},
+        {"queen only, 2940", "4k3/pppp4/8/8/8/8/8/3QK3 w - - 0 1", 4, 0, false},
+        {"after a null move", "4k3/pppp4/8/8/8/8/8/R3K2R w - - 0 1", 4, 1, false},
+        // A null move here would search depth -1 and end in fatal 3982.
+        {"depth 2", "4k3/pppp4/8/8/8/8/8/R3K2R w - - 0 1", 2, 0, false},
+        {"depth 1", "4k3/pppp4/8/8/8/8/8/R3K2R w - - 0 1", 1, 0, false},
+    };
+    fatal_throws = true;
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        EXPECT_NO_THROW(search_here(c.depth, c.null_forbidden)) << c.what;
+        EXPECT_EQ(null_child_entry_depth() == 1, c.tried) << c.what;
+    }
+    fatal_throws = false;
+}
+
+void plant_entry(int depth, uint64_t bound, int score, int move_index) {
+    TTEntry* e = tt_slot();
+    e->move_index = move_index;
+    e->score = score;
+    e->key_word1 = history_top->key.word1;
+    e->control = uint64_t(depth) | (history_top->key.word0 & TT_KEY_BITS) | bound;
+}
+
+constexpr const char* MIDDLEGAME =
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+
+// A settling entry answers alone: one position entered, no line.
+TEST(Search, EntryServesAtItsDepthOrLess) {
+    struct Case {
+        int entry_depth;
+        uint64_t bound;
+        int stored;
+        int alpha, beta;  // in the view of the side that moved into the node
+        int depth;
+        bool served;
+    };
+    const Case cases[] = {
+        {3, TT_EXACT, 77, -SCORE_INF, SCORE_INF, 3, true},
+        {3, TT_EXACT, 77, -SCORE_INF, SCORE_INF, 0, true},
+        {3, TT_EXACT, 77, -SCORE_INF, SCORE_INF, 4, false},
+        {3, TT_LOWER, 77, -77, SCORE_INF, 2, true},  // the node's beta is 77
+        {3, TT_LOWER, 77, -78, SCORE_INF, 2, false},
+        {3, TT_UPPER, 77, -SCORE_INF, -77, 2, true},  // the node's alpha is 77
+        {3, TT_UPPER, 77, -SCORE_INF, -76, 2, false},
+    };
+    for (const Case& c : cases) {
+        set_position(MIDDLEGAME);
+        plant_entry(c.entry_depth, c.bound, c.stored, 0);
+        visit_count = 0;
+        const int r = search(0, c.alpha, c.beta, c.depth, pv_buffer);
+        EXPECT_EQ(visit_count == 1, c.served) << c.depth << " " << c.bound;
+        if (c.served) {
+            EXPECT_EQ(r, -c.stored);
+            EXPECT_EQ(pv_buffer[0], MOVE_NONE);
+        }
+    }
+}
+
+// With a window that any move cuts, the first move tried is the line
+// (depth 2: no null move comes first).
+TEST(Search, HashMoveIsTriedFirstWhenTooShallow) {
+    set_position(MIDDLEGAME);
+    const MoveWord* list = move_stack_top;
+    gen_all_moves(side_to_move, other_side);
+    const MoveWord first = list[0], chosen = list[7];
+    move_stack_top = move_stack;
+    search(0, 28999, 29000, 2, pv_buffer);
+    EXPECT_EQ(pv_buffer[0], first);
+
+    set_position(MIDDLEGAME);
+    plant_entry(1, TT_EXACT, 0, 7);
+    search(0, 28999, 29000, 2, pv_buffer);
+    EXPECT_EQ(pv_buffer[0], chosen);
+}
+
+TEST(Search, OutOfRangeMoveIndexIsAHashFault) {
+    set_position(MIDDLEGAME);
+    const int clean = search_here(2);
+    const std::vector<MoveWord> clean_line(pv_buffer, pv_buffer + 3);
+
+    set_position(MIDDLEGAME);
+    plant_entry(0, TT_EXACT, 0, 200);
+    testing::internal::CaptureStdout();
+    const int faulty = search_here(2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "hash fault!\n");
+    EXPECT_EQ(faulty, clean);
+    EXPECT_EQ(std::vector<MoveWord>(pv_buffer, pv_buffer + 3), clean_line);
+
+    // No moves and no entry: nothing to report.
+    set_position("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
+    testing::internal::CaptureStdout();
+    search_here(1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The line buffer and the move stack end in fatal lines of their own, never
+// past their ends.
+TEST(Search, BufferGuards) {
+    set_position(MIDDLEGAME);
+    fatal_throws = true;
+    testing::internal::CaptureStdout();
+    try {
+        search(0, -SCORE_INF, SCORE_INF, 1, pv_buffer + PV_BUFFER_SIZE);
+        ADD_FAILURE() << "no fatal for the line buffer";
+    } catch (const FatalExit& e) {
+        EXPECT_EQ(e.line, 4258u);
+    }
+    move_stack_top = move_stack_end - QUIESCE_MOVE_ROOM + 1;
+    try {
+        quiesce(0, -SCORE_INF, SCORE_INF, 0, pv_buffer);
+        ADD_FAILURE() << "no fatal for the move stack";
+    } catch (const FatalExit& e) {
+        EXPECT_EQ(e.line, 4259u);
+    }
+    testing::internal::GetCapturedStdout();
+    fatal_throws = false;
+    move_stack_top = move_stack;
+}
+
+// ---- think ----------------------------------------------------------------
+
+TEST(Think, MateInOneEndsTheFirstIteration) {
+    set_position(MATE_IN_ONE);
+    const std::vector<std::string> lines = run_think(32);
+    EXPECT_EQ(chosen_score, SCORE_MATE);
+    EXPECT_EQ(san_of(root_list[root_best].move), "Qxf7#");
+    ASSERT_GE(lines.size(), 3u);
+    // The take-over pair that ends the iteration.
+    EXPECT_EQ(lines[lines.size() - 2], "1 Qxf7# 28000");
+    EXPECT_EQ(lines.back(), "1 5600 0 0  Qxf7#");
+    for (const std::string& line : lines) EXPECT_EQ(line.substr(0, 2), "1 ") << line;
+}
+
+// Every line is a thinking line, or a take-over notice followed by the
+// thinking line of the same move; scores and node figures as printed.
+TEST(Think, ThinkingLineFormats) {
+    set_position(MIDDLEGAME);
+    const std::vector<std::string> lines = run_think(4);
+    ASSERT_FALSE(lines.empty());
+    int iteration = 1;
+    int takeovers = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::vector<std::string> f = fields(lines[i]);
+        if (is_thinking_line(f)) {
+            const int it = std::stoi(f[0]);
+            EXPECT_TRUE(it == iteration || it == iteration + 1) << lines[i];
+            iteration = it;
+            EXPECT_EQ(std::stoi(f[3]) % 5, 0) << lines[i];
+            continue;
+        }
+        ASSERT_TRUE(is_takeover_line(f)) << lines[i];
+        ASSERT_LT(i + 1, lines.size());
+        const std::vector<std::string> next = fields(lines[i + 1]);
+        ASSERT_TRUE(is_thinking_line(next)) << lines[i + 1];
+        takeovers++;
+        EXPECT_EQ(f[0], next[0]);
+        EXPECT_EQ(f[1], next[5]);
+        // The re-search keeps the smaller of its two scores.
+        EXPECT_LE(std::stoi(next[1]) * 5, std::stoi(f.back()) + 2);
+    }
+    EXPECT_GT(takeovers, 0);
+    EXPECT_EQ(iteration, 4);
+    const std::vector<std::string> last = fields(lines.back());
+    ASSERT_TRUE(is_thinking_line(last));
+    EXPECT_EQ(std::stoi(last[1]), int(std::lround(chosen_score / 5.0)));
+    EXPECT_EQ(last[5], san_of(root_list[root_best].move));
+}
+
+// time_limit 0: the first clock update ends the search with the timeout line.
+TEST(Think, TimeLimitZeroEndsAtTheFirstClockUpdate) {
+    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const PositionKey key = history_top->key;
+    const HistoryEntry* top = history_top;
+    const std::vector<std::string> lines = run_think(32, 0);
+    ASSERT_FALSE(lines.empty());
+    const std::vector<std::string> f = fields(lines.back());
+    ASSERT_TRUE(is_timeout_line(f)) << lines.back();
+    EXPECT_EQ(std::stoi(f[1]), int(std::lround(root_list[root_best].score / 5.0)));
+    EXPECT_EQ(chosen_score, root_list[root_best].score);
+    EXPECT_GT(cpu_elapsed, 0.1);
+    EXPECT_LT(cpu_elapsed, 0.5);
+    EXPECT_EQ(history_top, top);
+    EXPECT_EQ(history_top->key.word0, key.word0);
+    EXPECT_EQ(history_top->key.word1, key.word1);
+}
+
+// ---- bench ------------------------------------------------------------------
+
+// The bench at a small depth, twice in one process from the same clean
+// state. A change of this figure is a change of the search.
+TEST(Bench, SignatureIsFixed) {
+    constexpr int DEPTH = 4;
+    constexpr int64_t SIGNATURE = 0;
+    start_once();
+    int64_t runs[2] = {0, 0};
+    double seconds = 0;
+    for (int64_t& total : runs) {
+        for (const char* fen : BENCH_POSITIONS) total += bench_position(fen, DEPTH, seconds);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0], SIGNATURE);
+}
+
+}  // namespace
