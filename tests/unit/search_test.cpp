@@ -1,4 +1,6 @@
 // The capture search, the full-width search with its table, and think.
+#include "search/search.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "driver/log.h"
-#include "driver/startup.h"
 #include "eval/evaluate.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
@@ -16,18 +17,14 @@
 #include "position/make_move.h"
 #include "search/bench.h"
 #include "search/quiesce.h"
-#include "search/search.h"
 #include "search/think.h"
 #include "search/trans_table.h"
+#include "test_setup.h"
 
 using namespace tarvik;
+using tarvik::test::start_once;
 
 namespace {
-
-void start_once() {
-    static const bool started = (start_up(false), true);
-    (void)started;
-}
 
 // A fresh position from FEN with empty tables, so results do not depend on
 // what an earlier test left behind.
@@ -461,7 +458,7 @@ TEST(Think, TimeLimitZeroEndsAtTheFirstClockUpdate) {
 // state. A change of this figure is a change of the search.
 TEST(Bench, SignatureIsFixed) {
     constexpr int DEPTH = 4;
-    constexpr int64_t SIGNATURE = 0;
+    constexpr int64_t SIGNATURE = 934201;
     start_once();
     int64_t runs[2] = {0, 0};
     double seconds = 0;
