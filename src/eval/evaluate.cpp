@@ -66,17 +66,18 @@ int few_man_score(int side, int other, int material) {
 
 // Adds `inc` at every square the men of one side and kind attack; sliders
 // count the empty squares of each ray and its first occupied square.
-inline void count_kind_attacks(int side, int kind, int inc) {
+template <int KIND>
+inline void count_kind_attacks(int side, int inc) {
     int* balance = attack_balance;
-    for (const PieceRecord* r = piece_lists[side][kind]; r->kind != -1; r++) {
+    for (const PieceRecord* r = piece_lists[side][KIND]; r->kind != -1; r++) {
         const Square s = r->square;
         if (s == -1) continue;
-        if (kind == PAWN) {
+        if constexpr (KIND == PAWN) {
             const int* steps = DIRECTIONS[side][PAWN];
             pawn_files[side][file_of[s]] |= 1 << rank_of[s];
             balance[s + steps[1]] += inc;
             balance[s + steps[2]] += inc;
-        } else if (r->slider) {
+        } else if (IS_SLIDER[KIND]) {
             for (const int* d = r->directions; *d; d++) {
                 Square q = s + *d;
                 balance[q] += inc;
@@ -91,6 +92,12 @@ inline void count_kind_attacks(int side, int kind, int inc) {
     }
 }
 
+template <int KIND>
+inline void count_both_sides(int side, int other) {
+    count_kind_attacks<KIND>(side, 1);
+    count_kind_attacks<KIND>(other, -1);
+}
+
 }  // namespace
 
 void count_attacks() {
@@ -98,10 +105,12 @@ void count_attacks() {
     std::memset(pawn_files, 0, sizeof pawn_files);
     const int side = side_to_move;
     const int other = other_side;
-    for (int kind = PAWN; kind <= KING; kind++) {
-        count_kind_attacks(side, kind, 1);
-        count_kind_attacks(other, kind, -1);
-    }
+    count_both_sides<PAWN>(side, other);
+    count_both_sides<KNIGHT>(side, other);
+    count_both_sides<BISHOP>(side, other);
+    count_both_sides<ROOK>(side, other);
+    count_both_sides<QUEEN>(side, other);
+    count_both_sides<KING>(side, other);
 }
 
 int positional_score() {
