@@ -1,15 +1,12 @@
-// The engine's entry: start-up, then the game loop for good.
-#include <cstdio>
-#include <cstring>
-
+// The engine's entry: start-up, then the game loop until the input ends.
+#include "driver/game_loop.h"
 #include "driver/startup.h"
+#include "position/board.h"
 
 int main() {
     tarvik::start_up(true);
-    // Until the game loop exists: read lines until quit or the end of input.
-    char line[256];
-    while (std::fgets(line, sizeof line, stdin) != nullptr) {
-        if (std::strncmp(line, "quit", 4) == 0) break;
-    }
+    // The game loop returns only at the end of input; every further read would
+    // fail at once, so the program ends there.
+    tarvik::game_loop(tarvik::BLACK);
     return 0;
 }

@@ -1,5 +1,10 @@
 #include "driver/startup.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -30,6 +35,20 @@ const char* const SQUARE_NAMES[64] = {
     "e2", "f2", "g2", "h2", "a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1"};
 
 void on_sigint(int signal_number) { std::signal(signal_number, on_sigint); }
+
+// Two engines in one directory would write one journal. The lock is held for
+// the life of the process (the descriptor stays open); a journal that cannot
+// be opened at all is left to the emptying step, which reports it.
+void lock_journal() {
+    int fd = open("game.txt", O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EWOULDBLOCK) {
+        log_printf("another engine uses game.txt in this directory\n");
+        fatal_check(917);
+    }
+    close(fd);  // no locks here (such as some network file systems): go on without
+}
 
 void print_banner() {
     log_printf("\nTARVIK version %s", VERSION_TEXT);
@@ -116,6 +135,7 @@ void start_up(bool engine) {
         log_printf("\nTARVIK runs only in a winboard compatible chess gui.\n");
         log_printf("Type 'quit' or 'exit' to terminate program.\n");
         log_printf("\n> ");
+        lock_journal();
         empty_journal(919, 921);
     }
 }

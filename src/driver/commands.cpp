@@ -1,0 +1,184 @@
+#include "driver/commands.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/engine_turn.h"
+#include "driver/game_loop.h"
+#include "driver/input.h"
+#include "driver/log.h"
+#include "driver/startup.h"
+#include "movegen/movegen.h"
+#include "notation/input.h"
+#include "notation/notation.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "search/trans_table.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr const char* FEATURES[] = {
+    "feature colors=1\n",
+    nullptr,  // myname, with the version text
+    "feature time=1\n",
+    "feature pause=0\n",
+    "feature variants=\"normal\"\n",
+    "feature sigint=0\n",
+    "feature sigterm=0\n",
+    "feature ping=0\n",
+    "feature name=1\n",
+    "feature reuse=0\n",
+    "feature san=1\n",
+    "feature setboard=1\n",
+    "feature analyze=1\n",
+    "feature done=1\n",
+};
+
+// Words that need no action.
+constexpr const char* SILENT_WORDS[] = {"name", "otim", "post",     "nopost",   ".",       "random",
+                                        "hard", "easy", "computer", "accepted", "rejected"};
+
+bool is(const char* word, const char* command) {
+    return std::strcmp(word, command) == 0;
+}
+
+// The first number in `text`, clamped to int; false when there is none.
+bool read_int(const char* text, int* value) {
+    char* end;
+    long long v = std::strtoll(text, &end, 10);
+    if (end == text) return false;
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < INT_MIN) v = INT_MIN;
+    *value = int(v);
+    return true;
+}
+
+void send_features() {
+    for (const char* line : FEATURES) {
+        if (line == nullptr) {
+            std::printf("feature myname=\"TARVIK v%s, H. Dorvalen\"\n", VERSION_TEXT);
+        } else {
+            std::fputs(line, stdout);
+        }
+    }
+}
+
+// Joins up to ten words of `args` into fen_buffer, each followed by one blank,
+// and sets the position up from it. Words beyond the bounds end the program.
+void set_board(const char* args) {
+    char text[FEN_BUFFER_SIZE];
+    int length = 0;
+    for (int n = 0; n < SETBOARD_WORDS; n++) {
+        while (*args == ' ' || *args == '\t' || *args == '\r' || *args == '\n') args++;
+        if (*args == '\0') break;
+        int word_length = int(std::strcspn(args, " \t\r\n"));
+        int bound = n == 0 ? SETBOARD_FIRST_WORD_MAX : SETBOARD_WORD_MAX;
+        if (word_length > bound || length + word_length + 1 > SETBOARD_TEXT_MAX) {
+            log_printf("setboard: a word of the position is too long\n");
+            fatal_check(786);
+        }
+        std::memcpy(text + length, args, word_length);
+        length += word_length;
+        text[length++] = ' ';
+        args += word_length;
+    }
+    text[length] = '\0';
+    std::memcpy(fen_buffer, text, length + 1);
+    load_fen(fen_buffer);
+    if (analyze_mode == 1 && sides_fixed == 0) {
+        if (fen_white_to_move) {
+            empty_journal(788, 789);
+        } else {
+            empty_journal(794, 795);
+        }
+        engine_side = fen_white_to_move ? WHITE : BLACK;
+    }
+}
+
+void start_analysis() {
+    time_limit = ANALYZE_TIME_LIMIT;
+    analyzing = 1;
+    analyze_mode = 1;
+    sides_fixed = 0;
+    force_mode = 1;
+    analysis_search();
+}
+
+// A word that is no command may be a move: appended when it fits a legal one.
+void try_move(const char* word) {
+    gen_root_moves();
+    int index = find_move(word, 0);
+    if (index < 0) return;
+    move_to_san(root_list[index].move);
+    journal_append(873, 876, "%7s\n", move_text);
+}
+
+}  // namespace
+
+void interpret_command(const char* word, const char* line) {
+    char next[WORD_SIZE];
+    const char* args = first_word(line, next);  // past the command word itself
+    int value;
+
+    if (is(word, "go")) {
+        force_mode = 0;
+        analyze_mode = 0;
+        engine_side = side_to_move;
+    } else if (is(word, "quit") || is(word, "exit")) {
+        if (analyzing) {
+            analyzing = 0;
+            analyze_mode = 0;
+            sides_fixed = 1;
+            return;
+        }
+        std::printf("\nTARVIK says 'goodbye'\n");
+        std::exit(0);
+    } else if (is(word, "force")) {
+        force_mode = 1;
+    } else if (is(word, "new")) {
+        unbuffer_streams();
+        empty_journal(681, 682);
+        force_mode = 0;
+        std::strcpy(fen_buffer, INITIAL_FEN);
+        engine_side = BLACK;
+    } else if (is(word, "protover")) {
+        send_features();
+    } else if (is(word, "ping")) {
+        if (!read_int(args, &value)) value = 0;
+        std::printf("pong %d\n", value);
+    } else if (is(word, "variant")) {
+        if (first_word(args, next) == nullptr || !is(next, "normal")) {
+            std::printf("Error: (unsupported variant)\n");
+        }
+    } else if (is(word, "white") || is(word, "black")) {
+        sides_fixed = 1;
+    } else if (is(word, "st")) {
+        if (read_int(args, &value)) time_limit = value;
+    } else if (is(word, "sd")) {
+        // The search always deepens to its own limit.
+    } else if (is(word, "time")) {
+        // One twentieth of the remaining centiseconds, in whole seconds.
+        if (read_int(args, &value)) time_limit = int((long long)value * 80 / 400 / 400);
+    } else if (is(word, "level")) {
+        // Only st and time set the time per search.
+    } else if (is(word, "setboard")) {
+        set_board(args);
+    } else if (is(word, "analyze")) {
+        start_analysis();
+    } else if (is(word, "result")) {
+        force_mode = 1;
+    } else if (is(word, "xboard")) {
+        std::printf("feature done=0\n");
+    } else {
+        for (const char* silent : SILENT_WORDS) {
+            if (is(word, silent)) return;
+        }
+        try_move(word);
+    }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,77 @@
+#include "driver/engine_turn.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "driver/game_loop.h"
+#include "driver/input.h"
+#include "driver/log.h"
+#include "movegen/movegen.h"
+#include "notation/notation.h"
+#include "search/think.h"
+
+namespace tarvik {
+
+int resign_count = 0;
+int game_time_used = 0;
+
+namespace {
+
+// A searched turn reports its wall time; a forced one needs no search.
+void choose_move() {
+    if (root_count == 1) {
+        log_printf("\nforced!\n");
+        root_best = 0;
+        root_list[0].score = 0;
+        return;
+    }
+    std::time_t start = std::time(nullptr);
+    depth_limit = SEARCH_DEPTH;
+    think();
+    std::time_t end = std::time(nullptr);
+    int wall_time = int(std::difftime(end, start)) + 1;
+    game_time_used += wall_time;
+    log_printf("\nWallTime=%d GameTimeUsed=%d\n", wall_time, game_time_used);
+}
+
+// Counts the turns in a row whose chosen score is lost; the fifth resigns,
+// and the move is still played.
+void apply_resign_rule() {
+    if (chosen_score >= RESIGN_THRESHOLD) {
+        resign_count = 0;
+        return;
+    }
+    if (resign_count > 1) std::printf("tarvik thinking about resigning ..\n");
+    resign_count++;
+    if (resign_count == RESIGN_TURNS) {
+        std::printf("\ntarvik resigns\n\n");
+        std::printf("\ncomputer resigns\n");
+        force_mode = 1;
+    }
+}
+
+}  // namespace
+
+void engine_turn() {
+    choose_move();
+    apply_resign_rule();
+    const RootMove& chosen = root_list[root_best];
+    move_to_san(chosen.move);
+    char san[MOVE_TEXT_SIZE];
+    std::memcpy(san, move_text, sizeof san);
+    std::printf("\n");
+    std::printf("\nmove %s\n", san);
+    journal_append(621, 623, "%7s tarvik %.3f\n", san, double(chosen.score));
+}
+
+void analysis_search() {
+    gen_root_moves();
+    if (root_count == 0) return;  // the next pass announces the finished game
+    depth_limit = SEARCH_DEPTH;
+    analysis_running = 1;
+    think();
+    analysis_running = 0;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,26 @@
+// The engine's own move inside a pass, and the search of the analyze command.
+#pragma once
+
+namespace tarvik {
+
+// ---- constants ----------------------------------------------------------
+
+constexpr int RESIGN_THRESHOLD = -1999;  // a chosen score below it counts towards resigning
+constexpr int RESIGN_TURNS = 5;
+constexpr int SEARCH_DEPTH = 32;
+
+// ---- globals ------------------------------------------------------------
+
+extern int resign_count;    // consecutive turns below RESIGN_THRESHOLD
+extern int game_time_used;  // WallTime summed over every searched turn since start-up
+
+// ---- functions ----------------------------------------------------------
+
+// Chooses, announces and records the engine's move. The root list holds the
+// legal moves of the current position (at least one).
+void engine_turn();
+
+// Searches the current position with the analyze time limit; sends no move.
+void analysis_search();
+
+}  // namespace tarvik

@@ -1,0 +1,125 @@
+#include "driver/game_loop.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/commands.h"
+#include "driver/engine_turn.h"
+#include "driver/input.h"
+#include "driver/log.h"
+#include "movegen/attack.h"
+#include "movegen/movegen.h"
+#include "notation/input.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/make_move.h"
+
+namespace tarvik {
+
+char fen_buffer[FEN_BUFFER_SIZE] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+int engine_side = BLACK;
+int force_mode = 0;
+int analyze_mode = 1;
+int sides_fixed = 0;
+
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Steps 1-3: the start position, then every journal move on top of it.
+void replay_journal() {
+    load_fen(fen_buffer);
+    std::FILE* f = std::fopen(JOURNAL_FILE, "r");
+    if (f == nullptr) fatal_check(522);
+    char line[JOURNAL_LINE_SIZE];
+    char word[WORD_SIZE];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        line[std::strcspn(line, "\n")] = '\0';
+        if (first_word(line, word) == nullptr) continue;
+        gen_root_moves();
+        int index = find_move(word, 1);
+        if (index < 0) fatal_check(473);
+        make_move(root_list[index].move);
+    }
+    compact_piece_lists();
+    if (std::fclose(f) != 0) fatal_check(524);
+}
+
+// Step 6: no legal move is left; the wording depends on analyze_mode.
+void announce_game_end() {
+    if (in_check()) {
+        if (analyze_mode) {
+            log_printf(" >>> Shortest Mate Found <<< ");
+        } else {
+            log_printf("%sis mate!\n", SIDE_NAME[side_to_move]);
+            std::printf("computer mates\n");
+        }
+    } else if (analyze_mode) {
+        // Only a set-up position can leave the side that is not to move in check.
+        if (mover_in_check()) log_printf(" >>> Shortest Mate Found <<< ");
+    } else {
+        log_printf("stale mate!\n");
+        std::printf("1/2-1/2 {stalemate}\n");
+    }
+}
+
+}  // namespace
+
+const char* first_word(const char* text, char* word) {
+    while (*text != '\0' && is_blank(*text)) text++;
+    if (*text == '\0') return nullptr;
+    int n = 0;
+    while (*text != '\0' && !is_blank(*text)) {
+        if (n < WORD_SIZE - 1) word[n++] = *text;
+        text++;
+    }
+    word[n] = '\0';
+    return text;
+}
+
+void journal_append(unsigned long open_line, unsigned long close_line, const char* format, ...) {
+    std::FILE* f = std::fopen(JOURNAL_FILE, "a");
+    if (f == nullptr) fatal_check(open_line);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(f, format, args);
+    va_end(args);
+    if (std::fclose(f) != 0) fatal_check(close_line);
+}
+
+void game_loop(int side) {
+    engine_side = side;
+    char line[INPUT_LINE_SIZE];
+    char word[WORD_SIZE];
+    while (true) {
+        // 1-3: rebuild the game.
+        replay_journal();
+
+        // 4: the third occurrence of the position is claimed; the game goes on.
+        if (count_repetitions(2) >= 2) {
+            log_printf("draw by rep!\n");
+            std::printf("1/2-1/2 {draw by repetition}\n");
+        }
+
+        // 5-7: a finished game is announced; otherwise the engine may move.
+        gen_root_moves();
+        if (root_count == 0) {
+            announce_game_end();
+        } else if (side_to_move == engine_side && force_mode == 0) {
+            engine_turn();
+            continue;
+        }
+
+        // 8: one line of input for the interpreter.
+        if (!read_input_line(line)) return;
+        if (line[0] == '\n') continue;
+        line[std::strcspn(line, "\n")] = '\0';
+        if (first_word(line, word) == nullptr) continue;
+        interpret_command(word, line);
+    }
+}
+
+}  // namespace tarvik
