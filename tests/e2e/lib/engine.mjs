@@ -1,0 +1,146 @@
+// A chess engine child process driven over pipes, as a GUI drives it. Every
+// wait has a timeout, so a silent or hung engine fails the test instead of
+// stalling it.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+export const TARVIK = process.env.TARVIK;
+
+const running = new Set();
+
+// Kills every engine that is still running (the harness calls it after each test).
+export function killAll() {
+  for (const e of running) e.kill();
+  running.clear();
+}
+
+export function tempDir(prefix = 'tarvik-e2e-') {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+export class Engine {
+  // `command` is the program; `cwd` its working directory.
+  constructor(command, { cwd, args = [], name = path.basename(command) } = {}) {
+    this.name = name;
+    this.cwd = cwd;
+    this.text = '';
+    this.cursor = 0;
+    this.exitCode = undefined;
+    this.waiters = new Set();
+    this.proc = spawn(command, args, { cwd, stdio: ['pipe', 'pipe', 'pipe'] });
+    running.add(this);
+    this.proc.stdout.setEncoding('utf8');
+    this.proc.stdout.on('data', (chunk) => {
+      this.text += chunk;
+      this.wake();
+    });
+    this.proc.stderr.setEncoding('utf8');
+    this.proc.stderr.on('data', (chunk) => {
+      this.stderr = (this.stderr ?? '') + chunk;
+    });
+    this.proc.stdin.on('error', () => {}); // writes after the engine ended
+    this.exited = new Promise((resolve) => {
+      this.proc.on('exit', (code, signal) => {
+        this.exitCode = code ?? signal;
+        running.delete(this);
+        this.wake();
+        resolve(this.exitCode);
+      });
+    });
+  }
+
+  wake() {
+    for (const w of this.waiters) w();
+  }
+
+  // Resolves at the next output or exit, or after `ms`.
+  nextEvent(ms) {
+    return new Promise((resolve) => {
+      const done = () => {
+        clearTimeout(timer);
+        this.waiters.delete(done);
+        resolve();
+      };
+      const timer = setTimeout(done, ms);
+      this.waiters.add(done);
+    });
+  }
+
+  send(line) {
+    if (this.exitCode === undefined) this.proc.stdin.write(line + '\n');
+  }
+
+  closeInput() {
+    this.proc.stdin.end();
+  }
+
+  kill() {
+    if (this.exitCode === undefined) this.proc.kill('SIGKILL');
+  }
+
+  // Waits for `pattern` (a string or a RegExp) in the output after the cursor
+  // and moves the cursor past it. Returns the match (for a string, [string]).
+  // Fails after `ms` milliseconds, or when the engine ends first.
+  async expect(pattern, ms = 5000) {
+    const deadline = Date.now() + ms;
+    for (;;) {
+      const rest = this.text.slice(this.cursor);
+      let match = null;
+      if (typeof pattern === 'string') {
+        const at = rest.indexOf(pattern);
+        if (at >= 0) {
+          match = [pattern];
+          match.index = at;
+        }
+      } else {
+        match = new RegExp(pattern.source, pattern.flags.replace('g', '')).exec(rest);
+      }
+      if (match) {
+        match.before = rest.slice(0, match.index);
+        this.cursor += match.index + match[0].length;
+        return match;
+      }
+      const left = deadline - Date.now();
+      if (this.exitCode !== undefined || left <= 0) {
+        const why = this.exitCode !== undefined ? `ended with ${this.exitCode}` : `timed out after ${ms} ms`;
+        throw new Error(`${this.name}: ${why} waiting for ${pattern}; output after the cursor:\n${rest.slice(-2000)}`);
+      }
+      await this.nextEvent(left);
+    }
+  }
+
+  // Output that arrives within `ms` after the cursor (the cursor moves past it).
+  async collect(ms) {
+    await new Promise((r) => setTimeout(r, ms));
+    const rest = this.text.slice(this.cursor);
+    this.cursor = this.text.length;
+    return rest;
+  }
+
+  // A ping round trip: everything the engine printed before its pong.
+  async sync(n, ms = 5000) {
+    this.send(`ping ${n}`);
+    return (await this.expect(`pong ${n}\n`, ms)).before;
+  }
+
+  async waitExit(ms = 5000) {
+    const timer = new Promise((resolve) => setTimeout(() => resolve('timeout'), ms));
+    const code = await Promise.race([this.exited, timer]);
+    if (code === 'timeout') throw new Error(`${this.name} did not end within ${ms} ms`);
+    return code;
+  }
+}
+
+// Starts TARVIK in `cwd` (a fresh temporary directory by default) and waits for its prompt.
+export async function startTarvik({ cwd = tempDir(), name = 'tarvik' } = {}) {
+  if (!TARVIK) throw new Error('TARVIK is not set to the engine binary');
+  const e = new Engine(TARVIK, { cwd, name });
+  await e.expect('\n> ', 10000);
+  return e;
+}
+
+export function journal(engine) {
+  return fs.readFileSync(path.join(engine.cwd, 'game.txt'), 'utf8');
+}

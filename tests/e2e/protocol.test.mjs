@@ -1,0 +1,373 @@
+// The xboard protocol as a GUI sees it: commands, moves, the journal, the
+// engine's replies and the announcements of a finished game.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { Chess } from 'chess.js';
+import { journal, startTarvik, tempDir } from './lib/engine.mjs';
+import { run, test } from './lib/harness.mjs';
+
+const INITIAL = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+const MIDDLE_GAME = 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8';
+
+// The engine's move as the GUI reads it: two empty lines, then "move SAN".
+const MOVE = /\n\n\nmove (\S+)\n/;
+
+const journalLine = (san, score) => `${san.padStart(7)} tarvik ${score}\n`;
+
+// Waits for the engine's move and checks it and its journal line; returns the SAN.
+async function engineMove(e, chess) {
+  const [, san] = await e.expect(MOVE, 20000);
+  const legal = chess.moves();
+  assert.ok(legal.includes(san), `${san} is one of ${legal.join(' ')}`);
+  chess.move(san);
+  await e.sync(99);
+  const last = journal(e).split('\n').at(-2) + '\n';
+  assert.match(last, /^ *\S+ tarvik -?\d+\.\d{3}\n$/);
+  assert.equal(last.slice(0, 7), san.padStart(7));
+  return san;
+}
+
+test('a journal left from an earlier run is emptied at start-up', async () => {
+  const dir = tempDir();
+  fs.writeFileSync(path.join(dir, 'game.txt'), '     e4\n     e5\n    Nf3 tarvik 12.000\n');
+  const e = await startTarvik({ cwd: dir });
+  assert.equal(journal(e), '');
+  e.send('force');
+  e.send('e4');
+  assert.equal(await e.sync(1), '');
+  assert.equal(journal(e), '     e4\n');
+});
+
+test('protover 2 lists the fourteen features in order, xboard asks for time', async () => {
+  const e = await startTarvik();
+  e.send('xboard');
+  e.send('protover 2');
+  assert.equal(
+    await e.sync(1),
+    [
+      'feature done=0',
+      'feature colors=1',
+      'feature myname="TARVIK v3.51 XV, H. Dorvalen"',
+      'feature time=1',
+      'feature pause=0',
+      'feature variants="normal"',
+      'feature sigint=0',
+      'feature sigterm=0',
+      'feature ping=0',
+      'feature name=1',
+      'feature reuse=0',
+      'feature san=1',
+      'feature setboard=1',
+      'feature analyze=1',
+      'feature done=1',
+      '',
+    ].join('\n'),
+  );
+});
+
+test('ping answers with its number, or 0 without one', async () => {
+  const e = await startTarvik();
+  for (const [line, answer] of [
+    ['ping 7', 'pong 7\n'],
+    ['ping -3', 'pong -3\n'],
+    ['ping', 'pong 0\n'],
+    ['ping x', 'pong 0\n'],
+  ]) {
+    e.send(line);
+    assert.equal((await e.expect(/pong .*\n/)).at(0), answer, line);
+  }
+});
+
+test('moves in SAN, in coordinates and as prefixes enter the journal as SAN', async () => {
+  const e = await startTarvik();
+  e.send('force');
+  // word typed -> SAN recorded
+  const moves = [
+    ['e4', 'e4'],
+    ['e7e5', 'e5'],
+    ['Nf', 'Nf3'],
+    ['b8c', 'Nc6'],
+    ['Bb5', 'Bb5'],
+    ['a6', 'a6'],
+    ['b5c6', 'Bxc6'],
+    ['dxc6', 'dxc6'],
+    ['O-O', 'O-O'],
+    ['Qd4', 'Qd4'],
+    ['d2', 'd3'], // a coordinate prefix: d2d3 comes before d2d4
+  ];
+  for (const [word] of moves) e.send(word);
+  assert.equal(await e.sync(1), '', 'moves in force mode print nothing');
+  assert.equal(journal(e), moves.map(([, san]) => san.padStart(7) + '\n').join(''));
+});
+
+test('words that are neither commands nor legal moves are dropped without a word', async () => {
+  const e = await startTarvik();
+  e.send('force');
+  e.send('e4');
+  for (const word of ['foo', 'e5x', 'Ke2', 'e2e4', 'E5', 'undo', 'x'.repeat(300), 'name Someone', 'otim 100', '.'])
+    e.send(word);
+  e.send('   ');
+  e.send('');
+  assert.equal(await e.sync(1), '');
+  assert.equal(journal(e), '     e4\n');
+});
+
+test("the engine answers a move with 'move' and records it with its score", async () => {
+  const e = await startTarvik();
+  const chess = new Chess();
+  e.send('st 0');
+  e.send('e4');
+  chess.move('e4');
+  await engineMove(e, chess);
+  const j = journal(e).split('\n');
+  assert.equal(j[0], '     e4');
+  assert.match(j[1], /^ *\S+ tarvik -?\d+\.\d{3}$/);
+});
+
+test('go makes the engine play the side to move', async () => {
+  const e = await startTarvik();
+  const chess = new Chess();
+  e.send('st 0');
+  e.send('force');
+  e.send('d4');
+  chess.move('d4');
+  e.send('go');
+  await engineMove(e, chess); // as Black
+  e.send('force');
+  const reply = chess.moves()[0];
+  e.send(reply);
+  chess.move(reply);
+  e.send('go');
+  await engineMove(e, chess); // now as Black again, after a switch through force
+  assert.equal(journal(e).split('\n').length, 5);
+});
+
+test('new empties the journal and restores the initial position, the engine plays Black', async () => {
+  const e = await startTarvik();
+  e.send('st 0');
+  e.send('force');
+  e.send('setboard 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1');
+  e.send('O-O-O');
+  await e.sync(1);
+  assert.equal(journal(e), '  O-O-O\n');
+  e.send('new');
+  await e.sync(2);
+  assert.equal(journal(e), '');
+  const chess = new Chess();
+  e.send('e4');
+  chess.move('e4');
+  await engineMove(e, chess);
+});
+
+test('result stops the engine until go', async () => {
+  const e = await startTarvik();
+  const chess = new Chess();
+  e.send('st 0');
+  e.send('e4');
+  chess.move('e4');
+  await engineMove(e, chess);
+  e.send('result 1-0 {White resigns}');
+  const reply = chess.moves()[0];
+  e.send(reply);
+  chess.move(reply);
+  assert.doesNotMatch(await e.collect(500), /move/);
+  e.send('go');
+  await engineMove(e, chess);
+});
+
+test('setboard before any go empties the journal and gives the engine the side to move', async () => {
+  const e = await startTarvik();
+  const chess = new Chess();
+  e.send('st 0');
+  e.send('e4');
+  chess.move('e4');
+  await engineMove(e, chess);
+  // Black to move: the engine takes Black and moves at once.
+  const fen = 'rnbqkbnr/pp2pppp/8/2ppP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3';
+  e.send(`setboard ${fen}`);
+  await engineMove(e, new Chess(fen));
+  assert.equal(journal(e).split('\n').length, 2);
+});
+
+test('setboard keeps the journal once the sides are fixed, and replays it', async () => {
+  for (const fix of ['white', 'black']) {
+    const e = await startTarvik();
+    e.send('force');
+    e.send('e4');
+    e.send(fix);
+    e.send(`setboard ${INITIAL}`);
+    e.send('e5');
+    assert.equal(await e.sync(1), '', fix);
+    assert.equal(journal(e), '     e4\n     e5\n', fix);
+  }
+});
+
+test('setboard after go keeps the journal: a move that fits no more ends the program', async () => {
+  const e = await startTarvik();
+  e.send('force');
+  e.send('e4');
+  e.send('go');
+  await e.expect(MOVE, 20000);
+  e.send('force');
+  e.send('setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1');
+  const [, word] = await e.expect(/move (\S+)\n/);
+  assert.equal(word, 'e4');
+  await e.expect(/(?: {1,7}\S+)+\n\?\?tarvik::473\n/);
+  assert.equal(await e.waitExit(), 1);
+});
+
+test('setboard texts that cannot be a position end the program with their line', async () => {
+  for (const [text, line] of [
+    [`${INITIAL} ${'x'.repeat(32)}`, 786], // a word past its bound
+    ['8/8/8/8/8/8/8/8 w - - 0 1', 2008], // no white king
+    ['', 1903],
+  ]) {
+    const e = await startTarvik();
+    e.send(`setboard ${text}`);
+    await e.expect(`??tarvik::${line}\n`);
+    assert.equal(await e.waitExit(), 1, text);
+  }
+});
+
+test('an input line longer than the buffer is read as several lines', async () => {
+  const e = await startTarvik();
+  e.send('force');
+  e.send('e4' + ' '.repeat(253) + 'e5' + ' '.repeat(260) + 'Nf3');
+  await e.sync(1);
+  assert.equal(journal(e), '     e4\n     e5\n    Nf3\n');
+});
+
+test('st and time give the processor-time limit of a search', async () => {
+  for (const [command, seconds] of [
+    ['st 2', 2],
+    ['time 6000', 3],
+    ['time 1999', 0],
+  ]) {
+    const e = await startTarvik();
+    e.send('force');
+    e.send(`setboard ${MIDDLE_GAME}`);
+    e.send(command);
+    e.send('go');
+    // The last thinking line before the wall time is the one of the timeout.
+    const m = await e.expect(/(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) [^\n]*\n\nWallTime=(\d+) GameTimeUsed=(\d+)\n\n\nmove (\S+)\n/, 20000);
+    assert.equal(Number(m[3]), seconds, `${command}: ${m[0]}`);
+    assert.ok(Number(m[5]) >= 1 && Number(m[5]) === Number(m[6]), m[0]);
+  }
+});
+
+test('a forced move is played at once, without a search, with the score 0', async () => {
+  const e = await startTarvik();
+  e.send('setboard 7k/8/5K2/8/8/8/8/6R1 b - - 0 1');
+  const m = await e.expect(MOVE);
+  assert.equal(m[1], 'Kh7');
+  assert.equal(m.before, '\nforced!'); // its newline is the first of the two before the move
+  await e.sync(1);
+  assert.equal(journal(e), journalLine('Kh7', '0.000'));
+});
+
+test('variant accepts only normal', async () => {
+  const e = await startTarvik();
+  for (const [line, answer] of [
+    ['variant normal', ''],
+    ['variant suicide', 'Error: (unsupported variant)\n'],
+    ['variant', 'Error: (unsupported variant)\n'],
+  ]) {
+    e.send(line);
+    assert.equal(await e.sync(1), answer, line);
+  }
+});
+
+test('mate is announced by the state of the game', async () => {
+  // Before any go: the analysis wording.
+  let e = await startTarvik();
+  e.send('setboard rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3');
+  assert.equal(await e.sync(1), ' >>> Shortest Mate Found <<< ');
+
+  // The engine mates in a game.
+  e = await startTarvik();
+  e.send('st 0');
+  e.send('force');
+  for (const m of ['f3', 'e5', 'g4']) e.send(m);
+  e.send('go');
+  const m = await e.expect(MOVE, 20000);
+  assert.equal(m[1], 'Qh4#');
+  assert.equal(await e.sync(1), 'white is mate!\ncomputer mates\n');
+  assert.equal(await e.sync(2), 'white is mate!\ncomputer mates\n', 'again on every pass');
+});
+
+test('stalemate is announced once a game is played', async () => {
+  const e = await startTarvik();
+  e.send('setboard 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1');
+  assert.equal(await e.sync(1), '');
+  e.send('go');
+  assert.equal(await e.sync(2), 'stale mate!\n1/2-1/2 {stalemate}\n');
+});
+
+test('the third occurrence of a position is claimed as a draw', async () => {
+  const e = await startTarvik();
+  e.send('force');
+  for (const m of ['Nf3', 'Nf6', 'Ng1', 'Ng8', 'Nf3', 'Nf6', 'Ng1']) e.send(m);
+  assert.equal(await e.sync(1), '');
+  e.send('Ng8');
+  const claim = 'draw by rep!\n1/2-1/2 {draw by repetition}\n';
+  assert.equal(await e.sync(2), claim);
+  assert.equal(await e.sync(3), claim, 'again on every pass');
+  e.send('e4'); // read in a pass that still claims; the next one does not
+  assert.equal(await e.sync(4), claim);
+  assert.equal(await e.sync(5), '');
+});
+
+test('quit and exit say goodbye and end with status 0', async () => {
+  for (const word of ['quit', 'exit']) {
+    const e = await startTarvik();
+    e.send(word);
+    await e.expect("\nTARVIK says 'goodbye'\n");
+    assert.equal(await e.waitExit(), 0, word);
+  }
+});
+
+test('the end of input ends the engine with status 0, also after a search', async () => {
+  let e = await startTarvik();
+  e.closeInput();
+  assert.equal(await e.waitExit(), 0);
+
+  e = await startTarvik();
+  e.send('st 0');
+  e.send('force');
+  e.send('go');
+  e.closeInput();
+  await e.expect(MOVE, 20000);
+  assert.equal(await e.waitExit(), 0);
+});
+
+test('a second engine in the same directory is refused while the first plays on', async () => {
+  const first = await startTarvik();
+  const chess = new Chess();
+  first.send('st 0');
+  first.send('e4');
+  chess.move('e4');
+  await engineMove(first, chess);
+  const before = journal(first);
+
+  const second = await startTarvik({ cwd: first.cwd, name: 'second' });
+  await second.expect('another engine uses game.txt in this directory\n??tarvik::917\n');
+  assert.equal(await second.waitExit(), 1);
+  assert.equal(journal(first), before);
+
+  const reply = chess.moves()[0];
+  first.send(reply);
+  chess.move(reply);
+  await engineMove(first, chess);
+  assert.equal(journal(first).split('\n').length, 5);
+});
+
+test('a journal that cannot be opened ends start-up with line 919', async () => {
+  const dir = tempDir();
+  fs.mkdirSync(path.join(dir, 'game.txt'));
+  const e = await startTarvik({ cwd: dir });
+  await e.expect('??tarvik::919\n');
+  assert.equal(await e.waitExit(), 1);
+});
+
+await run();
