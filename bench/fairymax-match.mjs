@@ -1,0 +1,36 @@
+#!/usr/bin/env node
+// A match of TARVIK against Fairy-Max at one second per move for both, colours
+// alternating over a set of openings. Prints each game and the score.
+//   TARVIK=build/release/tarvik NODE_PATH=node_modules node bench/fairymax-match.mjs [GAMES] [SECONDS]
+import { FairymaxPlayer, TarvikPlayer, playGame, points } from '../tests/e2e/lib/referee.mjs';
+
+const OPENINGS = [
+  ['e4', 'e5', 'Nf3', 'Nc6'],
+  ['d4', 'd5', 'c4', 'e6'],
+  ['e4', 'c5', 'Nf3', 'd6'],
+  ['e4', 'e6', 'd4', 'd5'],
+  ['d4', 'Nf6', 'c4', 'g6'],
+  ['c4', 'e5', 'Nc3', 'Nf6'],
+  ['e4', 'c6', 'd4', 'd5'],
+  ['Nf3', 'd5', 'g3', 'Nf6'],
+  ['e4', 'e5', 'Nf3', 'Nf6'],
+  ['d4', 'f5', 'g3', 'Nf6'],
+];
+
+const games = Number(process.argv[2] ?? 10);
+const seconds = Number(process.argv[3] ?? 1);
+let score = 0;
+const start = Date.now();
+for (let i = 0; i < games; i++) {
+  const moves = OPENINGS[Math.floor(i / 2) % OPENINGS.length];
+  const tarvik = i % 2 === 0 ? 'w' : 'b';
+  const t = new TarvikPlayer('tarvik', { timeCommand: `st ${seconds}`, moveTimeout: 120000 });
+  const f = new FairymaxPlayer('fairymax', { timeCommand: `st ${seconds}`, moveTimeout: 120000 });
+  const game = await playGame(tarvik === 'w' ? { white: t, black: f, moves } : { white: f, black: t, moves });
+  score += points(game.result, tarvik);
+  console.log(
+    `game ${i + 1}: TARVIK ${tarvik === 'w' ? 'White' : 'Black'} after ${moves.join(' ')}: ` +
+      `${game.result} {${game.reason}} in ${game.moves.length} plies; score ${score}/${i + 1}`,
+  );
+}
+console.log(`TARVIK ${score} of ${games} against fairymax at st ${seconds} (${Math.round((Date.now() - start) / 1000)} s)`);

@@ -1,0 +1,213 @@
+// A referee that plays two xboard engines against each other: it relays the
+// moves, checks every move it receives with chess.js (legal in the position,
+// and in SAN exactly as chess.js writes it for engines that speak SAN), and
+// ends the game at mate, stalemate, threefold repetition, the fifty-move rule,
+// insufficient material, a resignation or the ply limit.
+import fs from 'node:fs';
+import { Chess } from 'chess.js';
+import { Engine, TARVIK, startTarvik, tempDir } from './engine.mjs';
+
+const MOVE_LINE = /^move (\S+)$/m;
+
+// TARVIK through its own protocol: SAN both ways, positions by setboard.
+export class TarvikPlayer {
+  constructor(name = 'tarvik', { timeCommand = 'st 0', moveTimeout = 30000 } = {}) {
+    this.name = name;
+    this.timeCommand = timeCommand;
+    this.moveTimeout = moveTimeout;
+    this.speaksSan = true;
+  }
+
+  async start() {
+    this.engine = await startTarvik({ cwd: tempDir(`${this.name}-`), name: this.name });
+    this.engine.send('xboard');
+    this.engine.send('protover 2');
+    await this.engine.expect('feature done=1\n');
+  }
+
+  // Sets up the game in force mode; the referee sends go to the side to move.
+  async newGame({ fen, moves }) {
+    const e = this.engine;
+    e.send('new');
+    e.send('force');
+    if (fen) e.send(`setboard ${fen}`);
+    for (const m of moves) e.send(m.san);
+    e.send(this.timeCommand);
+    await e.sync(1);
+  }
+
+  sendMove(move) {
+    this.engine.send(move.san);
+  }
+
+  go() {
+    this.engine.send('go');
+  }
+
+  // The engine's next move text, and whether it resigned with it.
+  async nextMove() {
+    const m = await this.engine.expect(MOVE_LINE, this.moveTimeout);
+    if (/\?\?tarvik::/.test(m.before)) throw new Error(`${this.name} failed: ${m.before}`);
+    return { text: m[1], resigned: /^computer resigns$/m.test(m.before) };
+  }
+
+  // The announcement of a finished game that the engine makes on its next pass.
+  async expectAnnouncement(pattern) {
+    const before = await this.engine.sync(2);
+    if (!pattern.test(before)) throw new Error(`${this.name} did not announce ${pattern}: ${before}`);
+  }
+
+  async finish(result) {
+    this.engine.send(`result ${result}`);
+    this.engine.send('quit');
+    await this.engine.expect("TARVIK says 'goodbye'\n", this.moveTimeout);
+    return this.engine.waitExit(this.moveTimeout);
+  }
+}
+
+export function fairymaxPath() {
+  for (const p of ['/usr/games/fairymax', '/usr/bin/fairymax']) if (fs.existsSync(p)) return p;
+  for (const dir of (process.env.PATH ?? '').split(':')) {
+    if (dir && fs.existsSync(`${dir}/fairymax`)) return `${dir}/fairymax`;
+  }
+  return null;
+}
+
+// Fairy-Max speaks coordinates and knows no setboard: its games start from
+// the initial position, with the opening moves sent in force mode. It is never
+// sent `computer`.
+export class FairymaxPlayer {
+  constructor(name = 'fairymax', { timeCommand = 'st 1', moveTimeout = 60000 } = {}) {
+    this.name = name;
+    this.timeCommand = timeCommand;
+    this.moveTimeout = moveTimeout;
+    this.speaksSan = false;
+  }
+
+  async start() {
+    const path = fairymaxPath();
+    if (!path) throw new Error('fairymax is not installed');
+    this.engine = new Engine(path, { cwd: tempDir(`${this.name}-`), name: this.name });
+    this.engine.send('xboard');
+    this.engine.send('protover 2');
+    await this.engine.expect('feature done=1\n', 10000);
+  }
+
+  async newGame({ fen, moves }) {
+    if (fen) throw new Error('fairymax takes no setboard: give the opening as moves');
+    const e = this.engine;
+    e.send('new');
+    e.send('force');
+    for (const m of moves) e.send(m.lan);
+    e.send(this.timeCommand);
+    e.send('ping 1');
+    await e.expect('pong 1\n', 10000);
+  }
+
+  sendMove(move) {
+    this.engine.send(move.lan);
+  }
+
+  go() {
+    this.engine.send('go');
+  }
+
+  async nextMove() {
+    const m = await this.engine.expect(MOVE_LINE, this.moveTimeout);
+    if (/^Illegal move/m.test(m.before)) throw new Error(`${this.name} refused a move: ${m.before}`);
+    return { text: m[1], resigned: /^resign$/m.test(m.before) };
+  }
+
+  async expectAnnouncement() {}
+
+  async finish(result) {
+    this.engine.send(`result ${result}`);
+    this.engine.send('quit');
+    return this.engine.waitExit(10000);
+  }
+}
+
+// The legal move that `text` names for `player`: its exact SAN for an engine
+// that speaks SAN, its coordinates otherwise.
+function pickMove(chess, player, text) {
+  const legal = chess.moves({ verbose: true });
+  const move = player.speaksSan
+    ? legal.find((m) => m.san === text)
+    : legal.find((m) => m.lan === text.toLowerCase());
+  if (!move) {
+    const fen = chess.fen();
+    let hint = '';
+    try {
+      hint = ` (chess.js writes it ${new Chess(fen).move(text, { strict: false }).san})`;
+    } catch {
+      // not a move at all
+    }
+    throw new Error(`${player.name} played ${text}${hint}, not a legal move in ${fen}; legal: ${legal.map((m) => m.san).join(' ')}`);
+  }
+  return move;
+}
+
+function gameEnd(chess, plies, maxPlies) {
+  if (chess.isCheckmate()) return { result: chess.turn() === 'w' ? '0-1' : '1-0', reason: 'checkmate' };
+  if (chess.isStalemate()) return { result: '1/2-1/2', reason: 'stalemate' };
+  if (chess.isThreefoldRepetition()) return { result: '1/2-1/2', reason: 'threefold repetition' };
+  if (chess.isDrawByFiftyMoves()) return { result: '1/2-1/2', reason: 'fifty-move rule' };
+  if (chess.isInsufficientMaterial()) return { result: '1/2-1/2', reason: 'insufficient material' };
+  if (plies >= maxPlies) return { result: '*', reason: 'ply limit' };
+  return null;
+}
+
+// Plays one game from `fen` (or the initial position) after the opening
+// `moves` (SAN). Returns { result, reason, moves, exit: {white, black} }.
+// Throws on an illegal or misspelt move, a crash or a hang.
+export async function playGame({ white, black, fen, moves = [], maxPlies = 400 }) {
+  const chess = fen ? new Chess(fen) : new Chess();
+  const opening = moves.map((san) => chess.move(san));
+  const players = { w: white, b: black };
+  for (const p of [white, black]) {
+    await p.start();
+    await p.newGame({ fen, moves: opening });
+  }
+  const started = { w: false, b: false };
+  const played = [];
+  let end = null;
+  let side = chess.turn();
+  players[side].go();
+  started[side] = true;
+  while (!end) {
+    side = chess.turn();
+    const mover = players[side];
+    const { text, resigned } = await mover.nextMove();
+    const move = pickMove(chess, mover, text);
+    chess.move(move.san);
+    played.push(move.san);
+    end = gameEnd(chess, played.length, maxPlies);
+    if (!end && resigned) end = { result: side === 'w' ? '0-1' : '1-0', reason: `${mover.name} resigns` };
+    const other = players[chess.turn()];
+    if (end && !['checkmate', 'stalemate'].includes(end.reason)) break;
+    other.sendMove(move);
+    if (end) {
+      // Before its first go an engine still uses the analysis wording.
+      const inGame = started[chess.turn()];
+      const mated = chess.turn() === 'w' ? 'white' : 'black';
+      const mate = inGame ? new RegExp(`${mated} is mate!\\ncomputer mates\\n`) : / >>> Shortest Mate Found <<< /;
+      const stalemate = inGame ? /^stale mate!\n1\/2-1\/2 \{stalemate\}\n$/ : /^$/;
+      await other.expectAnnouncement(end.reason === 'checkmate' ? mate : stalemate);
+    } else if (!started[chess.turn()]) {
+      other.go();
+      started[chess.turn()] = true;
+    }
+  }
+  const tag = `${end.result} {${end.reason}}`;
+  const exit = { white: await white.finish(tag), black: await black.finish(tag) };
+  return { ...end, moves: played, exit, fen: chess.fen() };
+}
+
+// Points of a result for the player of `color` ('w' or 'b').
+export function points(result, color) {
+  if (result === '1/2-1/2') return 0.5;
+  if (result === '*') return 0.5;
+  return (result === '1-0') === (color === 'w') ? 1 : 0;
+}
+
+export { TARVIK };
