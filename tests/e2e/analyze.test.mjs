@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { journal, startTarvik } from './lib/engine.mjs';
 import { run, test } from './lib/harness.mjs';
 
-const THINKING = /(?:^|\n)\d+ -?\d+ \d+ \d+ \S[^\n]*\n/; // a thinking line with its moves
+const THINKING = /(?:^|\n)\d+ -?\d+ \d+ \d+ +\S[^\n]*\n/; // a thinking line with its moves
 const TIMEOUT_LINE = /(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) \n/; // the line of a search that ended early
 
 // Starts an analysis and waits until it has printed its first line.

@@ -370,4 +370,49 @@ test('a journal that cannot be opened ends start-up with line 919', async () => 
   assert.equal(await e.waitExit(), 1);
 });
 
+test('a journal that fails under a writer ends the program with that site\'s line', async () => {
+  const asDirectory = (file) => {
+    fs.unlinkSync(file);
+    fs.mkdirSync(file);
+  };
+  const asFullDevice = (file) => {
+    fs.unlinkSync(file);
+    fs.symlinkSync('/dev/full', file);
+  };
+  for (const [change, command, line] of [
+    [asDirectory, 'e4', 873], // a typed move cannot be appended
+    [asFullDevice, 'e4', 876], // nor written out when the file is closed
+    [asDirectory, 'new', 681],
+    [asDirectory, 'setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1', 788],
+    [asDirectory, 'setboard 4k3/8/8/8/8/8/8/4K2R b K - 0 1', 794],
+    [asDirectory, 'go', 621], // the engine's own move
+    [fs.unlinkSync, 'ping 1', 522], // the next pass cannot read it back
+  ]) {
+    const e = await startTarvik();
+    e.send('st 0');
+    await e.sync(0);
+    change(path.join(e.cwd, 'game.txt'));
+    e.send(command);
+    await e.expect(`??tarvik::${line}\n`, 10000);
+    assert.equal(await e.waitExit(), 1, command);
+  }
+});
+
+test('five lost searches in a row: the engine warns from the third and resigns at the fifth', async () => {
+  const e = await startTarvik();
+  e.send('st 0');
+  // A bare king against two queens that guard each other; White walks its king along rank 1.
+  e.send('setboard 8/8/8/4k3/8/8/Q7/1Q5K b - - 0 1');
+  const warning = 'tarvik thinking about resigning ..\n';
+  const resigning = '\ntarvik resigns\n\n\ncomputer resigns\n';
+  for (let turn = 1; turn <= 5; turn++) {
+    const [, extra] = await e.expect(/\nWallTime=\d+ GameTimeUsed=\d+\n((?:[^\n]*\n)*?)\n\nmove \S+\n/, 20000);
+    assert.equal(extra, turn < 3 ? '' : turn < 5 ? warning : warning + resigning, `turn ${turn}`);
+    e.send(['Kg1', 'Kf1', 'Ke1', 'Kd1', 'Kc1'][turn - 1]); // never a repetition, which would score 0
+  }
+  assert.doesNotMatch(await e.collect(500), /move/, 'no move after resigning');
+  e.send('go');
+  await e.expect(MOVE, 20000);
+});
+
 await run();
