@@ -28,6 +28,24 @@ async function engineMove(e, chess) {
   return san;
 }
 
+// A fresh engine that has answered 1. e4 as Black.
+async function afterFirstReply() {
+  const e = await startTarvik();
+  const chess = new Chess();
+  e.send('st 0');
+  e.send('e4');
+  chess.move('e4');
+  await engineMove(e, chess);
+  return { e, chess };
+}
+
+// Sends the first legal move of the side to move, as the opponent.
+function playAnyMove(e, chess) {
+  const san = chess.moves()[0];
+  e.send(san);
+  chess.move(san);
+}
+
 test('a journal left from an earlier run is emptied at start-up', async () => {
   const dir = tempDir();
   fs.writeFileSync(path.join(dir, 'game.txt'), '     e4\n     e5\n    Nf3 tarvik 12.000\n');
@@ -114,12 +132,7 @@ test('words that are neither commands nor legal moves are dropped without a word
 });
 
 test("the engine answers a move with 'move' and records it with its score", async () => {
-  const e = await startTarvik();
-  const chess = new Chess();
-  e.send('st 0');
-  e.send('e4');
-  chess.move('e4');
-  await engineMove(e, chess);
+  const { e } = await afterFirstReply();
   const j = journal(e).split('\n');
   assert.equal(j[0], '     e4');
   assert.match(j[1], /^ *\S+ tarvik -?\d+\.\d{3}$/);
@@ -135,9 +148,7 @@ test('go makes the engine play the side to move', async () => {
   e.send('go');
   await engineMove(e, chess); // as Black
   e.send('force');
-  const reply = chess.moves()[0];
-  e.send(reply);
-  chess.move(reply);
+  playAnyMove(e, chess);
   e.send('go');
   await engineMove(e, chess); // now as Black again, after a switch through force
   assert.equal(journal(e).split('\n').length, 5);
@@ -161,28 +172,16 @@ test('new empties the journal and restores the initial position, the engine play
 });
 
 test('result stops the engine until go', async () => {
-  const e = await startTarvik();
-  const chess = new Chess();
-  e.send('st 0');
-  e.send('e4');
-  chess.move('e4');
-  await engineMove(e, chess);
+  const { e, chess } = await afterFirstReply();
   e.send('result 1-0 {White resigns}');
-  const reply = chess.moves()[0];
-  e.send(reply);
-  chess.move(reply);
+  playAnyMove(e, chess);
   assert.doesNotMatch(await e.collect(500), /move/);
   e.send('go');
   await engineMove(e, chess);
 });
 
 test('setboard before any go empties the journal and gives the engine the side to move', async () => {
-  const e = await startTarvik();
-  const chess = new Chess();
-  e.send('st 0');
-  e.send('e4');
-  chess.move('e4');
-  await engineMove(e, chess);
+  const { e } = await afterFirstReply();
   // Black to move: the engine takes Black and moves at once.
   const fen = 'rnbqkbnr/pp2pppp/8/2ppP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3';
   e.send(`setboard ${fen}`);
@@ -342,12 +341,7 @@ test('the end of input ends the engine with status 0, also after a search', asyn
 });
 
 test('a second engine in the same directory is refused while the first plays on', async () => {
-  const first = await startTarvik();
-  const chess = new Chess();
-  first.send('st 0');
-  first.send('e4');
-  chess.move('e4');
-  await engineMove(first, chess);
+  const { e: first, chess } = await afterFirstReply();
   const before = journal(first);
 
   const second = await startTarvik({ cwd: first.cwd, name: 'second' });
@@ -355,9 +349,7 @@ test('a second engine in the same directory is refused while the first plays on'
   assert.equal(await second.waitExit(), 1);
   assert.equal(journal(first), before);
 
-  const reply = chess.moves()[0];
-  first.send(reply);
-  chess.move(reply);
+  playAnyMove(first, chess);
   await engineMove(first, chess);
   assert.equal(journal(first).split('\n').length, 5);
 });
