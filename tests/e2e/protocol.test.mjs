@@ -390,6 +390,16 @@ test('a journal that fails under a writer ends the program with that site\'s lin
   }
 });
 
+test('a game longer than the history stack ends the program with line 2390', async () => {
+  const e = await startTarvik();
+  const shuffle = ['Nf3', 'Nf6', 'Ng1', 'Ng8'];
+  const lines = Array.from({ length: 4200 }, (_, i) => shuffle[i % 4].padStart(7) + '\n');
+  fs.writeFileSync(path.join(e.cwd, 'game.txt'), lines.join(''));
+  e.send('force');
+  await e.expect('??tarvik::2390\n', 20000);
+  assert.equal(await e.waitExit(), 1);
+});
+
 test('five lost searches in a row: the engine warns from the third and resigns at the fifth', async () => {
   const e = await startTarvik();
   e.send('st 0');
