@@ -13,15 +13,10 @@ int fen_black_to_move;
 namespace {
 
 int piece_kind_of(char c) {
-    switch (c) {
-        case 'P': case 'p': return PAWN;
-        case 'N': case 'n': return KNIGHT;
-        case 'B': case 'b': return BISHOP;
-        case 'R': case 'r': return ROOK;
-        case 'Q': case 'q': return QUEEN;
-        case 'K': case 'k': return KING;
-        default: return -1;
-    }
+    static const char LETTERS[] = "PNBRQKpnbrqk";
+    for (int i = 0; i < 12; i++)
+        if (LETTERS[i] == c) return i % 6;
+    return -1;
 }
 
 void reset_position() {
@@ -192,7 +187,8 @@ void load_fen(const char* text) {
                     allow_castling_piece(SQ_E8, BLACK, KING);
                     allow_castling_piece(SQ_A8, BLACK, ROOK);
                     break;
-                default: fatal_check(1981);
+                default:
+                    fatal_check(1981);
             }
         }
         p++;
@@ -252,10 +248,10 @@ void compact_piece_lists() {
             PieceRecord* list = piece_lists[side][kind];
             PieceRecord kept[LIST_SIZE - 1];
             int n = 0;
-            for (PieceRecord* r = list; r->kind != -1; r++) {
-                if (r->square == -1) continue;
-                if (n == LIST_SIZE - 1) fatal_check(1798);
-                kept[n++] = *r;
+            // A list whose last record is in use has no end and more than 10 pieces.
+            for (int i = 0; i < LIST_SIZE && list[i].kind != -1; i++) {
+                if (i == LIST_SIZE - 1) fatal_check(1798);
+                if (list[i].square != -1) kept[n++] = list[i];
             }
             for (int i = 0; i < n; i++) {
                 list[i] = kept[i];

@@ -78,8 +78,9 @@ constexpr CastleSquares CASTLE_SQUARES[2][2] = {
 void make_move(MoveWord move) {
     HistoryEntry* p = history_top;
     HistoryEntry* n = p + 1;
-    // The last entry stays unused so that no search line can step past it.
-    if (n + 1 >= history_end) fatal_check(2390);
+    // A game and its search line never need the whole stack; nothing is
+    // ever written past its end.
+    if (n >= history_end) fatal_check(2390);
     ply++;
     p->saved_ep_square = ep_square;
     ep_square = -1;
