@@ -1,0 +1,56 @@
+// Helpers shared by the unit tests: one start-up per process, positions set
+// up from FEN, moves found by their coordinate text, fatal exits observed.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "position/board.h"
+
+namespace support {
+
+// start_up(false) once per process; every test that needs the tables calls it.
+void ensure_started();
+
+// ensure_started, then load_fen.
+void set_up(const char* fen);
+
+// The root-list move with this coordinate text (e2e4, e7e8Q, o-o), or MOVE_NONE.
+tarvik::MoveWord root_move(const std::string& coord);
+
+// Plays each move by its coordinate text; a move that is not legal fails the test.
+void play(const std::vector<std::string>& coords);
+
+// The coordinate texts of the root list, separated by blanks.
+std::string root_coords();
+
+// The coordinate texts of the pseudo-legal moves gen_all_moves pushes, in order;
+// the move stack is left as it was.
+std::string pseudo_legal_coords();
+
+// Runs the built tarvik-tool (env TARVIK_TOOL) with `args`; returns its
+// standard output and sets `status` to its exit status.
+std::string run_tool(const std::string& args, int& status);
+
+// Test fixture for everything that needs the engine's tables.
+class EngineTest : public ::testing::Test {
+   protected:
+    void SetUp() override { ensure_started(); }
+};
+
+}  // namespace support
+
+// The statement ends the program with status 1 and prints exactly `output`
+// on standard output (sent to the death test's stderr in the child).
+#define EXPECT_FATAL(statement, output)         \
+    EXPECT_EXIT(                                \
+        {                                       \
+            std::fflush(stdout);                \
+            dup2(STDERR_FILENO, STDOUT_FILENO); \
+            statement;                          \
+        },                                      \
+        ::testing::ExitedWithCode(1), ::testing::Eq(std::string(output)))
