@@ -9,6 +9,7 @@
 #include "notation/notation.h"
 #include "position/fen.h"
 #include "position/make_move.h"
+#include "test_setup.h"
 
 using namespace tarvik;
 
@@ -24,10 +25,7 @@ extern "C" const char* __asan_default_options() {
 namespace support {
 
 void ensure_started() {
-    static bool started = false;
-    if (started) return;
-    start_up(false);
-    started = true;
+    tarvik::test::start_once();
 }
 
 void set_up(const char* fen) {
