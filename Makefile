@@ -26,8 +26,8 @@ deps:
 	@bash tools/install-deps.sh
 
 test: deps release sanitize
-	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
+	cd $(RELEASE) && ctest --output-on-failure -j 2
+	cd $(SANITIZE) && ctest --output-on-failure -j 2
 
 perft: release
 	bash bench/perft-deep

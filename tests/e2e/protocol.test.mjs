@@ -50,6 +50,8 @@ test('a journal left from an earlier run is emptied at start-up', async () => {
   const dir = tempDir();
   fs.writeFileSync(path.join(dir, 'game.txt'), '     e4\n     e5\n    Nf3 tarvik 12.000\n');
   const e = await startTarvik({ cwd: dir });
+  // The prompt comes just before the journal is emptied: wait for an answer first.
+  assert.equal(await e.sync(1), '');
   assert.equal(journal(e), '');
   e.send('force');
   e.send('e4');
