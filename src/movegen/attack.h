@@ -1,43 +1,78 @@
 // The engine's one attack test, walked straight on the mailbox.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+
 #include "position/board.h"
 
 namespace tarvik {
 
+namespace attack_detail {
+
+// Whether a board entry holds a piece of SIDE whose kind lies in FIRST..LAST.
+// The board points only at records standing in their own list, whose side and
+// kind are the list's, so the record's address answers without reading it; the
+// lists of one side lie in kind order, so a run of kinds is one range.
+template <int SIDE, int FIRST, int LAST = FIRST>
+inline bool holds(const PieceRecord* r) {
+    return uintptr_t(r) - uintptr_t(&piece_lists[SIDE][FIRST][0]) <
+           (LAST - FIRST + 1) * sizeof piece_lists[SIDE][FIRST];
+}
+
+template <int BY, int KIND, int... I>
+inline bool leaper_attacks(Square square, std::integer_sequence<int, I...>) {
+    return (holds<BY, KIND>(board[square - DIRECTIONS[BY][KIND][I]]) || ...);
+}
+
+// A king of BY on the first square of the ray, else the first piece along it
+// is a SLIDER or a queen of BY. Rook, queen and king lists are neighbours, and
+// so are the queen and king lists.
+template <int BY, int SLIDER, int STEP>
+inline bool ray_attacks(Square square) {
+    Square t = square - STEP;
+    const PieceRecord* r = board[t];
+    if (r != &EMPTY_SQUARE) {
+        if (SLIDER == ROOK) return holds<BY, ROOK, KING>(r);
+        return holds<BY, BISHOP>(r) || holds<BY, QUEEN, KING>(r);
+    }
+    do r = board[t -= STEP];
+    while (r == &EMPTY_SQUARE);
+    if (SLIDER == ROOK) return holds<BY, ROOK, QUEEN>(r);
+    return holds<BY, BISHOP>(r) || holds<BY, QUEEN>(r);
+}
+
+template <int BY, int SLIDER, int... I>
+inline bool rays_attack(Square square, std::integer_sequence<int, I...>) {
+    return (ray_attacks<BY, SLIDER, DIRECTIONS[BY][SLIDER][I]>(square) || ...);
+}
+
+// Pawns, knights, diagonals, then lines, each in its list order.
+template <int BY>
+inline int attacked_by(Square square) {
+    return leaper_attacks<BY, PAWN>(square, std::integer_sequence<int, 1, 2>()) ||
+           leaper_attacks<BY, KNIGHT>(square, std::make_integer_sequence<int, 8>()) ||
+           rays_attack<BY, BISHOP>(square, std::make_integer_sequence<int, 4>()) ||
+           rays_attack<BY, ROOK>(square, std::make_integer_sequence<int, 4>());
+}
+
+}  // namespace attack_detail
+
 // 1 when a piece of side `by` attacks `square`, else 0. What stands on the
 // square itself is not looked at.
 inline int square_attacked(Square square, int by) {
-    const int(&dirs)[6][9] = DIRECTIONS[by];
-    const PieceRecord* r = board[square - dirs[PAWN][1]];
-    if (r->color == by && r->kind == PAWN) return 1;
-    r = board[square - dirs[PAWN][2]];
-    if (r->color == by && r->kind == PAWN) return 1;
-    for (const int* d = dirs[KNIGHT]; *d; d++) {
-        r = board[square - *d];
-        if (r->color == by && r->kind == KNIGHT) return 1;
-    }
-    for (const int* d = dirs[BISHOP]; *d; d++) {
-        Square t = square - *d;
-        r = board[t];
-        if (r->color == by && r->kind == KING) return 1;
-        while (r == &EMPTY_SQUARE) r = board[t -= *d];
-        if (r->color == by && (r->kind == BISHOP || r->kind == QUEEN)) return 1;
-    }
-    for (const int* d = dirs[ROOK]; *d; d++) {
-        Square t = square - *d;
-        r = board[t];
-        if (r->color == by && r->kind == KING) return 1;
-        while (r == &EMPTY_SQUARE) r = board[t -= *d];
-        if (r->color == by && (r->kind == ROOK || r->kind == QUEEN)) return 1;
-    }
-    return 0;
+    return by == WHITE ? attack_detail::attacked_by<WHITE>(square)
+                       : attack_detail::attacked_by<BLACK>(square);
 }
 
 // The side to move's king is attacked by the other side.
-inline int in_check() { return square_attacked(king_of(side_to_move)->square, other_side); }
+inline int in_check() {
+    return square_attacked(king_of(side_to_move)->square, other_side);
+}
 
 // After make_move: the side that just moved left its king attacked.
-inline int mover_in_check() { return square_attacked(king_of(other_side)->square, side_to_move); }
+inline int mover_in_check() {
+    return square_attacked(king_of(other_side)->square, side_to_move);
+}
 
 }  // namespace tarvik

@@ -43,9 +43,15 @@ constexpr MoveWord PROMO_ROOK = 0x8000000;
 constexpr MoveWord PROMO_QUEEN = 0x10000000;
 constexpr MoveWord MOVE_NONE = 0x20000000;
 
-constexpr int move_from(MoveWord m) { return int(m & 0xff); }
-constexpr int move_to(MoveWord m) { return int((m >> 8) & 0xff); }
-constexpr MoveWord move_flags(MoveWord m) { return m & 0xffff0000; }
+constexpr int move_from(MoveWord m) {
+    return int(m & 0xff);
+}
+constexpr int move_to(MoveWord m) {
+    return int((m >> 8) & 0xff);
+}
+constexpr MoveWord move_flags(MoveWord m) {
+    return m & 0xffff0000;
+}
 constexpr MoveWord make_move_word(int from, int to, MoveWord flags) {
     return MoveWord(from) | flags | (MoveWord(to) << 8);
 }
@@ -58,17 +64,36 @@ constexpr const char* SIDE_NAME[2] = {"white ", "black "};
 
 // Step lists per side and kind, each ended by 0. Black's lists (pawn aside)
 // are White's reversed; the order is the generation and attack-search order.
-extern const int DIRECTIONS[2][6][9];
+inline constexpr int DIRECTIONS[2][6][9] = {
+    {
+        {-12, -13, -11, 0},
+        {-25, -23, -14, -10, 10, 14, 23, 25, 0},
+        {-13, -11, 11, 13, 0},
+        {-12, -1, 1, 12, 0},
+        {-13, -12, -11, -1, 1, 11, 12, 13, 0},
+        {-13, -12, -11, -1, 1, 11, 12, 13, 0},
+    },
+    {
+        {12, 11, 13, 0},
+        {25, 23, 14, 10, -10, -14, -23, -25, 0},
+        {13, 11, -11, -13, 0},
+        {12, 1, -1, -12, 0},
+        {13, 12, 11, 1, -1, -11, -12, -13, 0},
+        {13, 12, 11, 1, -1, -11, -12, -13, 0},
+    },
+};
 
 // Board index (a8 = 0 .. h1 = 63) to Square.
 constexpr int SQUARE_OF_INDEX[64] = {
-    26,  27,  28,  29,  30,  31,  32,  33,  38,  39,  40,  41,  42,  43,  44,  45,
-    50,  51,  52,  53,  54,  55,  56,  57,  62,  63,  64,  65,  66,  67,  68,  69,
-    74,  75,  76,  77,  78,  79,  80,  81,  86,  87,  88,  89,  90,  91,  92,  93,
-    98,  99,  100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115, 116, 117};
+    26, 27, 28,  29,  30,  31,  32,  33,  38,  39,  40,  41,  42,  43,  44,  45,
+    50, 51, 52,  53,  54,  55,  56,  57,  62,  63,  64,  65,  66,  67,  68,  69,
+    74, 75, 76,  77,  78,  79,  80,  81,  86,  87,  88,  89,  90,  91,  92,  93,
+    98, 99, 100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115, 116, 117};
 
 // Squares by name, for readable tables and tests.
-constexpr Square square_at(int file, int rank) { return 12 * (10 - rank) + 2 + file; }
+constexpr Square square_at(int file, int rank) {
+    return 12 * (10 - rank) + 2 + file;
+}
 constexpr Square SQ_A1 = square_at(0, 1), SQ_B1 = square_at(1, 1), SQ_C1 = square_at(2, 1),
                  SQ_D1 = square_at(3, 1), SQ_E1 = square_at(4, 1), SQ_F1 = square_at(5, 1),
                  SQ_G1 = square_at(6, 1), SQ_H1 = square_at(7, 1);
@@ -149,11 +174,15 @@ extern HistoryEntry* history_end;    // one past the last entry
 
 // ---- functions ----------------------------------------------------------
 
-inline PieceRecord* king_of(int side) { return &piece_lists[side][KING][0]; }
+inline PieceRecord* king_of(int side) {
+    return &piece_lists[side][KING][0];
+}
 
 // Walks back over the unbroken run of reversible moves and counts positions
 // with the current key and side to move; stops after `limit` hits.
 int count_repetitions(int limit);
-inline bool is_repetition() { return count_repetitions(1) > 0; }
+inline bool is_repetition() {
+    return count_repetitions(1) > 0;
+}
 
 }  // namespace tarvik

@@ -21,7 +21,7 @@ void init_position_keys();
 
 // Adds the en-passant and castling components to `key`; `side` is the side
 // to move in the position the key belongs to.
-inline void hash_adjust(int side, PositionKey& key) {
+[[gnu::always_inline]] inline void hash_adjust(int side, PositionKey& key) {
     if (ep_square != -1) {
         const PieceRecord* left = board[ep_square - 1];
         if (left->color == side && left->kind == PAWN) {
