@@ -10,19 +10,9 @@ namespace tarvik {
 
 namespace attack_detail {
 
-// Whether a board entry holds a piece of SIDE whose kind lies in FIRST..LAST.
-// The board points only at records standing in their own list, whose side and
-// kind are the list's, so the record's address answers without reading it; the
-// lists of one side lie in kind order, so a run of kinds is one range.
-template <int SIDE, int FIRST, int LAST = FIRST>
-inline bool holds(const PieceRecord* r) {
-    return uintptr_t(r) - uintptr_t(&piece_lists[SIDE][FIRST][0]) <
-           (LAST - FIRST + 1) * sizeof piece_lists[SIDE][FIRST];
-}
-
 template <int BY, int KIND, int... I>
 inline bool leaper_attacks(Square square, std::integer_sequence<int, I...>) {
-    return (holds<BY, KIND>(board[square - DIRECTIONS[BY][KIND][I]]) || ...);
+    return (is_piece_of<BY, KIND>(board[square - DIRECTIONS[BY][KIND][I]]) || ...);
 }
 
 // A king of BY on the first square of the ray, else the first piece along it
@@ -33,13 +23,13 @@ inline bool ray_attacks(Square square) {
     Square t = square - STEP;
     const PieceRecord* r = board[t];
     if (r != &EMPTY_SQUARE) {
-        if (SLIDER == ROOK) return holds<BY, ROOK, KING>(r);
-        return holds<BY, BISHOP>(r) || holds<BY, QUEEN, KING>(r);
+        if (SLIDER == ROOK) return is_piece_of<BY, ROOK, KING>(r);
+        return is_piece_of<BY, BISHOP>(r) || is_piece_of<BY, QUEEN, KING>(r);
     }
     do r = board[t -= STEP];
     while (r == &EMPTY_SQUARE);
-    if (SLIDER == ROOK) return holds<BY, ROOK, QUEEN>(r);
-    return holds<BY, BISHOP>(r) || holds<BY, QUEEN>(r);
+    if (SLIDER == ROOK) return is_piece_of<BY, ROOK, QUEEN>(r);
+    return is_piece_of<BY, BISHOP>(r) || is_piece_of<BY, QUEEN>(r);
 }
 
 template <int BY, int SLIDER, int... I>

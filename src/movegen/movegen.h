@@ -25,19 +25,21 @@ void gen_special_moves(int side, int opp);
 // Rebuilds the root list: the legal moves of the side to move in generation order.
 void gen_root_moves();
 
+// Every pseudo-legal move of SIDE, as gen_all_moves appends it.
+template <int SIDE>
+void gen_side_moves();
+
 // Appends every pseudo-legal move of `side` at move_stack_top: captures by
-// piece, en passant, castling, then the quiet moves by piece.
-inline void gen_all_moves(int side, int opp) {
+// piece, en passant, castling, then the quiet moves by piece. `opp` is always
+// the other side.
+inline void gen_all_moves(int side, int) {
     // Each node keeps room for the most moves any position can have.
     if (move_stack_top + MAX_POSITION_MOVES > move_stack_end) fatal_check(4488);
-    quiet_top = quiet_buffer;
-    for (int kind = PAWN; kind <= KING; kind++) {
-        for (PieceRecord* r = piece_lists[side][kind]; r->kind != -1; r++) {
-            if (r->square != -1) gen_piece_moves(side, opp, r);
-        }
+    if (side == WHITE) {
+        gen_side_moves<WHITE>();
+    } else {
+        gen_side_moves<BLACK>();
     }
-    gen_special_moves(side, opp);
-    for (MoveWord* q = quiet_buffer; q < quiet_top; q++) *move_stack_top++ = *q;
 }
 
 }  // namespace tarvik

@@ -178,6 +178,23 @@ inline PieceRecord* king_of(int side) {
     return &piece_lists[side][KING][0];
 }
 
+// Whether a board entry holds a piece of SIDE whose kind lies in FIRST..LAST.
+// The board points only at records standing in their own list, whose side and
+// kind are the list's, so the record's address answers without reading it; the
+// lists of a side lie in kind order, so a run of kinds is one range, and the
+// sentinels lie outside every range.
+template <int SIDE, int FIRST, int LAST = FIRST>
+inline bool is_piece_of(const PieceRecord* r) {
+    return uintptr_t(r) - uintptr_t(&piece_lists[SIDE][FIRST][0]) <
+           (LAST - FIRST + 1) * sizeof piece_lists[SIDE][FIRST];
+}
+
+// Whether a board entry holds any piece of SIDE.
+template <int SIDE>
+inline bool is_side_piece(const PieceRecord* r) {
+    return is_piece_of<SIDE, PAWN, KING>(r);
+}
+
 // Walks back over the unbroken run of reversible moves and counts positions
 // with the current key and side to move; stops after `limit` hits.
 int count_repetitions(int limit);

@@ -13,6 +13,11 @@ extern PositionKey* piece_keys[12];  // side * 6 + kind, 144 entries each
 extern PositionKey* ep_keys;         // by the square of a pawn that may capture en passant
 extern PositionKey* castle_keys;     // by the rook's home square
 
+// The XOR of the castle_keys components of each set of rights, indexed by
+// K 1, Q 2, k 4, q 8; filled from castle_keys, so that hash_adjust adds its
+// castling terms with one look-up and no branches.
+extern PositionKey castle_sets[16];
+
 // Next output of the generator (lags 24 and 55).
 uint64_t key_random();
 
@@ -34,26 +39,13 @@ void init_position_keys();
             key.word1 ^= ep_keys[ep_square + 1].word1;
         }
     }
-    if (board[SQ_E1]->moved == 0) {
-        if (board[SQ_H1]->moved == 0) {
-            key.word0 ^= castle_keys[SQ_H1].word0;
-            key.word1 ^= castle_keys[SQ_H1].word1;
-        }
-        if (board[SQ_A1]->moved == 0) {
-            key.word0 ^= castle_keys[SQ_A1].word0;
-            key.word1 ^= castle_keys[SQ_A1].word1;
-        }
-    }
-    if (board[SQ_E8]->moved == 0) {
-        if (board[SQ_H8]->moved == 0) {
-            key.word0 ^= castle_keys[SQ_H8].word0;
-            key.word1 ^= castle_keys[SQ_H8].word1;
-        }
-        if (board[SQ_A8]->moved == 0) {
-            key.word0 ^= castle_keys[SQ_A8].word0;
-            key.word1 ^= castle_keys[SQ_A8].word1;
-        }
-    }
+    const int white = board[SQ_E1]->moved == 0;
+    const int black = board[SQ_E8]->moved == 0;
+    const int rights =
+        (white & (board[SQ_H1]->moved == 0)) | (white & (board[SQ_A1]->moved == 0)) << 1 |
+        (black & (board[SQ_H8]->moved == 0)) << 2 | (black & (board[SQ_A8]->moved == 0)) << 3;
+    key.word0 ^= castle_sets[rights].word0;
+    key.word1 ^= castle_sets[rights].word1;
 }
 
 }  // namespace tarvik

@@ -100,6 +100,14 @@ inline void castle(NewEntry& e, const CastleSquares& c) {
     board[c.rook_to] = rook;
 }
 
+// Every move but the null move and castling names its squares; the bit test
+// settles the common kinds at once.
+inline bool carries_squares(MoveWord f) {
+    constexpr MoveWord NO_SQUARES = MOVE_NULL | MOVE_CASTLE_SHORT | MOVE_CASTLE_LONG;
+    return (f & NO_SQUARES) == 0 ||
+           (f != MOVE_NULL && f != MOVE_CASTLE_SHORT && f != MOVE_CASTLE_LONG);
+}
+
 // Takes back a move of one piece, and puts back what a plain capture took.
 inline void undo_plain_move(const HistoryEntry* n, MoveWord f, Square from, Square to, int other) {
     PieceRecord* mover = board[to];
@@ -139,7 +147,7 @@ void make_move(MoveWord move) {
     const Square from = move_from(move);
     const Square to = move_to(move);
 
-    if (f != MOVE_NULL && f != MOVE_CASTLE_SHORT && f != MOVE_CASTLE_LONG) {
+    if (carries_squares(f)) {
         if (file_of[from] == -1) fatal_check(2406);
         if (file_of[to] == -1) fatal_check(2407);
     }
@@ -200,7 +208,7 @@ void unmake_move() {
     const Square from = move_from(move);
     const Square to = move_to(move);
 
-    if (f != MOVE_NULL && f != MOVE_CASTLE_SHORT && f != MOVE_CASTLE_LONG) {
+    if (carries_squares(f)) {
         if (file_of[from] == -1) fatal_check(2595);
         if (file_of[to] == -1) fatal_check(2596);
     }
