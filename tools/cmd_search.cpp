@@ -20,14 +20,6 @@ namespace {
 
 constexpr int MAX_TOOL_DEPTH = 32;  // the deepest iteration the line buffers are sized for
 
-bool parse_int(const char* text, long low, long high, int& value) {
-    char* end;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < low || v > high) return false;
-    value = int(v);
-    return true;
-}
-
 double processor_seconds(std::clock_t start) {
     return double(std::clock() - start) / CLOCKS_PER_SEC;
 }
@@ -42,10 +34,10 @@ int cmd_search(int argc, char** argv) {
     int first = 2;
     while (first < argc) {
         if (std::strcmp(argv[first], "--depth") == 0 && first + 1 < argc) {
-            if (!parse_int(argv[first + 1], 1, MAX_TOOL_DEPTH, depth))
+            if (!tool::parse_int(argv[first + 1], 1, MAX_TOOL_DEPTH, depth))
                 return tool::usage_error("search");
         } else if (std::strcmp(argv[first], "--time") == 0 && first + 1 < argc) {
-            if (!parse_int(argv[first + 1], 0, 1000000, seconds))
+            if (!tool::parse_int(argv[first + 1], 0, 1000000, seconds))
                 return tool::usage_error("search");
         } else if (std::strncmp(argv[first], "--", 2) == 0) {
             return tool::usage_error("search");
@@ -78,7 +70,7 @@ int cmd_search(int argc, char** argv) {
 
 int cmd_bench(int argc, char** argv) {
     int depth = BENCH_DEPTH;
-    if (argc > 3 || (argc == 3 && !parse_int(argv[2], 1, MAX_TOOL_DEPTH, depth)))
+    if (argc > 3 || (argc == 3 && !tool::parse_int(argv[2], 1, MAX_TOOL_DEPTH, depth)))
         return tool::usage_error("bench");
     int64_t total = 0;
     double used = 0;

@@ -26,6 +26,9 @@ std::string fen_from_args(int argc, char** argv, int first);
 // of standard input (one answer line each).
 int run_batch(int argc, char** argv, int first, void (*answer)());
 
+// Reads a whole decimal word within [low, high] into `value`; false otherwise.
+bool parse_int(const char* text, long low, long high, int& value);
+
 // Prints the usage of `name` to standard error; returns 2.
 int usage_error(const char* name);
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +55,14 @@ int run_batch(int argc, char** argv, int first, void (*answer)()) {
         if (c == EOF) break;
     }
     return 0;
+}
+
+bool parse_int(const char* text, long low, long high, int& value) {
+    char* end;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > high) return false;
+    value = int(v);
+    return true;
 }
 
 int usage_error(const char* name) {

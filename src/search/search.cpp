@@ -6,6 +6,7 @@
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/make_move.h"
+#include "search/move_loop.h"
 #include "search/quiesce.h"
 #include "search/think.h"
 #include "search/trans_table.h"
@@ -68,61 +69,26 @@ int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
         gen_all_moves(side_to_move, other_side);
         const int n = int(move_stack_top - base);
 
-        // 11. Hash move first.
-        if (h < 0) {
-            h = 0;
-        } else if (h >= n) {
-            log_printf("hash fault!\n");
-            h = 0;
-        }
-        int best = -SCORE_INF;
-        int best_index = 0;
-        int legal = 0;
-        MoveWord* child = pv + 1;
+        // 11-12. The hash move first, then the list in order.
         const int new_depth = checked ? depth : depth - 1;
-
-        // 12. Move loop: the hash move, then the list in order; done entries are blanked.
-        for (int k = n > 0 ? -1 : 0; k < n; k++) {
-            const int i = k < 0 ? h : k;
-            const MoveWord m = base[i];
-            if (m == MOVE_NONE) continue;
-            make_move(m);
-            if (mover_in_check()) {
-                unmake_move();
-                base[i] = MOVE_NONE;
-                continue;
-            }
-            node_count++;
-            const int r = search(0, std::max(best, a), b, new_depth, child);
-            unmake_move();
-            if (r == SCORE_TIMEOUT) {
-                move_stack_top = base;
-                return r;
-            }
-            base[i] = MOVE_NONE;
-            legal++;
-            if (r > best) {
-                pv[0] = m;
-                MoveWord* out = pv + 1;
-                const MoveWord* in = child;
-                while ((*out++ = *in++) != MOVE_NONE) {
-                }
-                best_index = i;
-                best = r;
-                if (r >= b) break;
-                child = out;
-            }
+        LoopResult loop;
+        if (!move_loop(base, n, first_move(h, n), a, b, pv, loop,
+                       [&](int child_alpha, MoveWord* child) {
+                           return search(0, child_alpha, b, new_depth, child);
+                       })) {
+            move_stack_top = base;
+            return SCORE_TIMEOUT;
         }
 
         // 13. Mate or stalemate; nothing is stored.
-        if (legal == 0) {
+        if (loop.legal == 0) {
             move_stack_top = base;
             return checked ? SCORE_MATE : 0;
         }
 
         // 14.
-        tt_store(depth, best, a, b, best_index);
-        score = best;
+        tt_store(depth, loop.best, a, b, loop.best_index);
+        score = loop.best;
     }
 
 done:

@@ -26,19 +26,6 @@ int search_root_move(int entry, int alpha, int beta, int root_depth) {
     return s;
 }
 
-int node_figure() {
-    return int(node_count / 100 * 5);
-}
-
-// "iteration score/5 time nodes" and the SAN line of `entry` with pv_buffer.
-void print_thinking_line(int iteration, int entry) {
-    if (think_quiet) return;
-    log_printf("%d %.f %.0f %d ", iteration, root_list[entry].score / 5.0, cpu_elapsed,
-               node_figure());
-    print_pv(root_list[entry].move, pv_buffer);
-    log_printf("\n");
-}
-
 void print_takeover(int iteration, int entry, int s) {
     if (think_quiet) return;
     log_printf("%d", iteration);
@@ -56,6 +43,14 @@ void time_out(int iteration) {
 }
 
 }  // namespace
+
+void print_thinking_line(int iteration, int entry, const MoveWord* rest) {
+    if (think_quiet) return;
+    log_printf("%d %.f %.0f %d ", iteration, root_list[entry].score / 5.0, cpu_elapsed,
+               node_figure());
+    print_pv(root_list[entry].move, rest);
+    log_printf("\n");
+}
 
 void think() {
     // Start.
@@ -82,7 +77,7 @@ void think() {
         }
         if (s == SCORE_TIMEOUT) return time_out(i);
         root_list[root_best].score = s;
-        print_thinking_line(i, root_best);
+        print_thinking_line(i, root_best, pv_buffer);
 
         // Zero-window scan of the others against the best score.
         for (int j = 0; j < root_count; j++) {
@@ -97,7 +92,7 @@ void think() {
             const int s2 = search_root_move(j, s, SCORE_INF, root_depth);
             if (s2 == SCORE_TIMEOUT) return time_out(i);
             if (s2 < s) root_list[j].score = s2;
-            print_thinking_line(i, j);
+            print_thinking_line(i, j, pv_buffer);
         }
 
         if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) break;

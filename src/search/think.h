@@ -3,6 +3,7 @@
 
 #include "driver/log.h"
 #include "position/board.h"
+#include "search/trans_table.h"
 
 namespace tarvik {
 
@@ -25,6 +26,15 @@ extern bool think_quiet;  // no thinking lines (the bench)
 inline void check_pv_room(const MoveWord* pv) {
     if (pv >= pv_buffer + PV_BUFFER_SIZE) fatal_check(4258);
 }
+
+// The node figure of a thinking line: hundreds of nodes, in steps of 5.
+inline int node_figure() {
+    return int(node_count / 100 * 5);
+}
+
+// "iteration score/5 time nodes", then the SAN of `entry`'s move and of the
+// line `rest` behind it, and a newline (nothing while think_quiet).
+void print_thinking_line(int iteration, int entry, const MoveWord* rest);
 
 // Chooses the move at root_best; prints a thinking line per result.
 void think();

@@ -19,9 +19,12 @@
 #include "search/quiesce.h"
 #include "search/think.h"
 #include "search/trans_table.h"
+#include "table_setup.h"
 #include "test_setup.h"
 
 using namespace tarvik;
+using tarvik::test::own_entry;
+using tarvik::test::plant_entry;
 using tarvik::test::start_once;
 
 namespace {
@@ -244,13 +247,9 @@ TEST(Search, RepetitionOfAGamePositionScoresZero) {
 // Depth of the entry that the position after a null move left, -1 if none.
 int null_child_entry_depth() {
     make_move(MOVE_NULL);
-    const PositionKey key = history_top->key;
-    const TTEntry* e = tt_slot();
+    const TTEntry* e = own_entry();
     unmake_move();
-    if ((e->control & TT_EMPTY) || e->key_word1 != key.word1 ||
-        ((e->control ^ key.word0) & TT_KEY_BITS))
-        return -1;
-    return int(e->control & TT_DEPTH);
+    return e ? int(e->control & TT_DEPTH) : -1;
 }
 
 // A null move at depth 4 leaves an entry of depth 1 for the same men with
@@ -279,14 +278,6 @@ TEST(Search, NullMoveConditions) {
         EXPECT_EQ(null_child_entry_depth() == 1, c.tried) << c.what;
     }
     fatal_throws = false;
-}
-
-void plant_entry(int depth, uint64_t bound, int score, int move_index) {
-    TTEntry* e = tt_slot();
-    e->move_index = move_index;
-    e->score = score;
-    e->key_word1 = history_top->key.word1;
-    e->control = uint64_t(depth) | (history_top->key.word0 & TT_KEY_BITS) | bound;
 }
 
 constexpr const char* MIDDLEGAME =

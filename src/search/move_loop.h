@@ -1,0 +1,77 @@
+// The move loop of a node, shared by the full-width search and the mate search.
+#pragma once
+
+#include <algorithm>
+
+#include "driver/log.h"
+#include "movegen/attack.h"
+#include "position/board.h"
+#include "position/make_move.h"
+#include "search/trans_table.h"
+
+namespace tarvik {
+
+// The list position tried first: the move a matching entry named, unless the
+// node's list has no such place ("hash fault!"); the first move without one.
+inline int first_move(int hash_move, int n) {
+    if (hash_move < 0) return 0;
+    if (hash_move >= n) {
+        log_printf("hash fault!\n");
+        return 0;
+    }
+    return hash_move;
+}
+
+struct LoopResult {
+    int best;        // -SCORE_INF when no legal move was found
+    int best_index;  // list position of the best move
+    int legal;       // legal moves searched
+};
+
+// Visits list position `first`, then 0..n-1, of the node's n moves at `base`,
+// blanking each entry once it is found illegal or searched. With a legal move
+// made, `score_child(child_alpha, child_pv)` gives its result in the node's
+// view for the window (child_alpha, b). The best move and its line go to `pv`;
+// a result >= b ends the loop. Returns false at once on SCORE_TIMEOUT.
+template <class ScoreChild>
+inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* pv,
+                      LoopResult& result, ScoreChild&& score_child) {
+    int best = -SCORE_INF;
+    int best_index = 0;
+    int legal = 0;
+    MoveWord* child = pv + 1;
+    for (int k = n > 0 ? -1 : 0; k < n; k++) {
+        const int i = k < 0 ? first : k;
+        const MoveWord m = base[i];
+        if (m == MOVE_NONE) continue;
+        make_move(m);
+        if (mover_in_check()) {
+            unmake_move();
+            base[i] = MOVE_NONE;
+            continue;
+        }
+        node_count++;
+        const int r = score_child(std::max(best, a), child);
+        unmake_move();
+        if (r == SCORE_TIMEOUT) return false;
+        // A cut-off still counts its move as legal.
+        base[i] = MOVE_NONE;
+        legal++;
+        if (r > best) {
+            pv[0] = m;
+            MoveWord* out = pv + 1;
+            const MoveWord* in = child;
+            while ((*out++ = *in++) != MOVE_NONE) {
+            }
+            best_index = i;
+            best = r;
+            if (r >= b) break;
+            // Later children write behind the best line so far.
+            child = out;
+        }
+    }
+    result = {best, best_index, legal};
+    return true;
+}
+
+}  // namespace tarvik
