@@ -1,0 +1,129 @@
+#include "search/mate.h"
+
+#include <algorithm>
+
+#include "driver/log.h"
+#include "movegen/attack.h"
+#include "movegen/movegen.h"
+#include "notation/input.h"
+#include "position/make_move.h"
+#include "search/move_loop.h"
+#include "search/think.h"
+#include "search/trans_table.h"
+
+namespace tarvik {
+
+int root_ply;
+
+namespace {
+
+// A horizon node in check: mated unless some move gets out of it.
+int horizon_in_check(const MoveWord* base) {
+    for (const MoveWord* m = base; m < move_stack_top; m++) {
+        make_move(*m);
+        const bool illegal = mover_in_check();
+        unmake_move();
+        if (!illegal) return 0;
+    }
+    return -(SCORE_MATE - (ply - root_ply));
+}
+
+}  // namespace
+
+int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
+    // 1-2.
+    if (alpha >= beta) fatal_check(4294);
+    if (depth < 0) fatal_check(4295);
+    check_pv_room(pv);
+    pv[0] = MOVE_NONE;
+    if (clock_test()) return SCORE_TIMEOUT;
+
+    // 3. The node's window and the table.
+    int a = -beta;
+    int b = -alpha;
+    MoveWord* const base = move_stack_top;
+    int score;
+    int h;
+    if (tt_probe(depth, a, b, h, score)) goto done;
+
+    // 4. Repetition.
+    if (is_repetition()) return 0;
+
+    {
+        // 5-8. The horizon stores its score with the probe's hash move.
+        const int checked = in_check();
+        if (depth == 0 && !checked) {
+            score = 0;
+            tt_store(0, score, a, b, h);
+            goto done;
+        }
+        gen_count++;
+        gen_all_moves(side_to_move, other_side);
+        if (depth == 0) {
+            score = horizon_in_check(base);
+            tt_store(0, score, a, b, h);
+            goto done;
+        }
+        const int n = int(move_stack_top - base);
+
+        // 9. The hash move first, then the list; at depth 1 only checks are
+        // searched, the other moves score 0 with no line.
+        LoopResult loop;
+        if (!move_loop(base, n, first_move(h, n), a, b, pv, loop,
+                       [&](int child_alpha, MoveWord* child) {
+                           if (depth == 1 && !in_check()) {
+                               check_pv_room(child);
+                               *child = MOVE_NONE;
+                               return 0;
+                           }
+                           return mate_search(child_alpha, b, depth - 1, child);
+                       })) {
+            move_stack_top = base;
+            return SCORE_TIMEOUT;
+        }
+
+        // 10. Mate or stalemate; nothing is stored.
+        if (loop.legal == 0) {
+            move_stack_top = base;
+            return checked ? SCORE_MATE : 0;
+        }
+
+        // 11.
+        tt_store(depth, loop.best, a, b, loop.best_index);
+        score = loop.best;
+    }
+
+done:
+    // 12.
+    if (score == -SCORE_INF) fatal_check(4453);
+    move_stack_top = base;
+    return -score;
+}
+
+int mate_driver() {
+    start_clock();
+    root_ply = ply;
+    static const MoveWord no_line[1] = {MOVE_NONE};
+    for (int d = 1; d <= MATE_DEPTH_LIMIT; d += 2) {
+        node_count = 0;
+        gen_count = 0;
+        for (int j = 0; j < root_count; j++) {
+            const MoveWord m = root_list[j].move;
+            make_move(m);
+            const int s = mate_search(MATE_ALPHA, MATE_BETA, d - 1, pv_buffer);
+            unmake_move();
+            if (s == SCORE_TIMEOUT) return 0;
+            if (s > MATE_THRESHOLD) {
+                print_pv(m, pv_buffer);
+                log_printf(" %.3f\n", double(s));
+                return 1;
+            }
+        }
+        print_thinking_line(d, root_best, no_line);
+        log_printf("depth=%d time=%.2f stats=%ld/%ld\n", d, cpu_elapsed, long(gen_count),
+                   long(node_count));
+    }
+    return 0;
+}
+
+}  // namespace tarvik
