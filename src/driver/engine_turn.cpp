@@ -9,6 +9,7 @@
 #include "driver/log.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
+#include "search/mate.h"
 #include "search/think.h"
 
 namespace tarvik {
@@ -70,6 +71,12 @@ void analysis_search() {
     if (root_count == 0) return;  // the next pass announces the finished game
     depth_limit = SEARCH_DEPTH;
     analysis_running = 1;
+    // The solver gets a budget of its own: analysis's limit would let it run
+    // for ever where there is no forced mate.
+    const int analysis_limit = time_limit;
+    time_limit = ANALYSIS_MATE_SECONDS;
+    mate_driver();
+    time_limit = analysis_limit;
     think();
     analysis_running = 0;
 }

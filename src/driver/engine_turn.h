@@ -8,6 +8,7 @@ namespace tarvik {
 constexpr int RESIGN_THRESHOLD = -1999;  // a chosen score below it counts towards resigning
 constexpr int RESIGN_TURNS = 5;
 constexpr int SEARCH_DEPTH = 32;
+constexpr int ANALYSIS_MATE_SECONDS = 5;  // processor time of the mate solver before analysis
 
 // ---- globals ------------------------------------------------------------
 
@@ -20,7 +21,8 @@ extern int game_time_used;  // WallTime summed over every searched turn since st
 // legal moves of the current position (at least one).
 void engine_turn();
 
-// Searches the current position with the analyze time limit; sends no move.
+// Looks for a forced mate for a few seconds, then searches the current
+// position with the analyze time limit; sends no move.
 void analysis_search();
 
 }  // namespace tarvik
