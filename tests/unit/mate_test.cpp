@@ -12,10 +12,12 @@
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
+#include "position/check.h"
 #include "position/make_move.h"
 #include "search/bench.h"
 #include "search/think.h"
 #include "search/trans_table.h"
+#include "support.h"
 #include "table_setup.h"
 #include "test_setup.h"
 
@@ -46,32 +48,26 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// What the solver must leave as it found it.
-struct Snapshot {
-    PositionKey key;
-    const HistoryEntry* top;
-    int ply;
+// What the solver must leave as it found it: the position, the move stack
+// and the root list's choice.
+struct SolverState {
+    PositionSnapshot position;
     const MoveWord* stack_top;
-    int side;
     int best;
     std::vector<int> scores;
 };
 
-Snapshot take_snapshot() {
-    Snapshot s{history_top->key, history_top, ply, move_stack_top, side_to_move, root_best, {}};
+SolverState solver_state() {
+    SolverState s{take_snapshot(), move_stack_top, root_best, {}};
     for (int i = 0; i < root_count; i++) s.scores.push_back(root_list[i].score);
     return s;
 }
 
-void expect_unchanged(const Snapshot& s, const std::string& what) {
-    EXPECT_EQ(history_top->key.word0, s.key.word0) << what;
-    EXPECT_EQ(history_top->key.word1, s.key.word1) << what;
-    EXPECT_EQ(history_top, s.top) << what;
-    EXPECT_EQ(ply, s.ply) << what;
-    EXPECT_EQ(move_stack_top, s.stack_top) << what;
-    EXPECT_EQ(side_to_move, s.side) << what;
-    EXPECT_EQ(root_best, s.best) << what;
-    for (int i = 0; i < root_count; i++) EXPECT_EQ(root_list[i].score, s.scores[i]) << what;
+void expect_unchanged(const SolverState& s) {
+    EXPECT_EQ(snapshot_difference(s.position, take_snapshot()), "");
+    EXPECT_EQ(move_stack_top, s.stack_top);
+    EXPECT_EQ(root_best, s.best);
+    for (int i = 0; i < root_count; i++) EXPECT_EQ(root_list[i].score, s.scores[i]) << i;
 }
 
 struct DriverRun {
@@ -86,11 +82,11 @@ DriverRun run_driver() {
     for (int i = 0; i < root_count; i++) root_list[i].score = 500 + i;
     root_best = root_count - 1;
     root_list[root_best].score = 500;
-    const Snapshot before = take_snapshot();
+    const SolverState before = solver_state();
     testing::internal::CaptureStdout();
     const int result = mate_driver();
     DriverRun run{result, lines_of(testing::internal::GetCapturedStdout())};
-    expect_unchanged(before, "after mate_driver");
+    expect_unchanged(before);
     return run;
 }
 
@@ -118,9 +114,10 @@ void expect_progress_pair(const DriverRun& run, size_t at, int d, const std::str
 
 // ---- the driver ------------------------------------------------------------
 
-// Single-solution mates (checked with chess.js: no other first move mates in
-// n or fewer). A mate in n is found at depth 2n - 1 and scores 28000 - (2n - 1)
-// at the root, after one progress pair for each shorter odd depth.
+// A mate in n is found at depth 2n - 1 and scores 28000 - (2n - 1) at the
+// root, after one progress pair for each shorter odd depth and with nothing
+// after it. The mates in one to three have a single first move (checked with
+// chess.js: no other one mates in n or fewer).
 TEST(MateDriver, ReportsTheShortestMateAfterTheShallowerDepths) {
     struct Case {
         const char* fen;
@@ -134,7 +131,7 @@ TEST(MateDriver, ReportsTheShortestMateAfterTheShallowerDepths) {
         {"r7/8/8/8/8/1p6/PP6/KBk5 b - - 0 1", 2, " Ra3 bxa3 b2# 27997.000"},
         {"r6k/6pp/7N/8/8/1Q6/8/6K1 w - - 0 1", 2, " Qg8+ Rxg8 Nf7# 27997.000"},
         {"k7/8/8/2K5/8/8/8/1R6 w - - 0 1", 3, " Kb6 Kb8 Rc1 Ka8 Rc8# 27995.000"},
-        // Black's b6 stalemates at once: a horizon without moves is no mate.
+        // b6 stalemates at once: a horizon without moves is no mate.
         {"k7/2K5/8/1P6/8/8/8/3N4 w - - 0 1", 5, " Nc3 Ka7 b6+ Ka6 b7 Ka5 b8=Q Ka6 Qa8# 27991.000"},
     };
     for (const Case& c : cases) {
@@ -288,16 +285,7 @@ TEST(MateSearch, HashFaultOnlyForAMatchingEntrysIndex) {
 // four plies down, and the mate in it no longer counts.
 TEST(MateSearch, RepeatedPositionScoresZero) {
     fresh_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    for (const char* coord : {"g1h1", "g8h8", "h1g1", "h8g8"}) {
-        gen_root_moves();
-        int found = -1;
-        for (int i = 0; i < root_count; i++) {
-            move_to_coord(root_list[i].move);
-            if (std::string(move_text) == coord) found = i;
-        }
-        ASSERT_GE(found, 0) << coord;
-        make_move(root_list[found].move);
-    }
+    support::play({"g1h1", "g8h8", "h1g1", "h8g8"});
     EXPECT_EQ(mate_search(-SCORE_INF, SCORE_INF, 1, pv_buffer), 0);
     EXPECT_EQ(pv_buffer[0], MOVE_NONE);
 }
