@@ -10,40 +10,45 @@ namespace tarvik {
 
 namespace attack_detail {
 
+// The walks index the board from the square's own slot, so that every step is
+// a constant offset of one pointer.
+using Slot = PieceRecord* const*;
+
 template <int BY, int KIND, int... I>
-inline bool leaper_attacks(Square square, std::integer_sequence<int, I...>) {
-    return (is_piece_of<BY, KIND>(board[square - DIRECTIONS[BY][KIND][I]]) || ...);
+inline bool leaper_attacks(Slot at, std::integer_sequence<int, I...>) {
+    return (is_piece_of<BY, KIND>(at[-DIRECTIONS[BY][KIND][I]]) || ...);
 }
 
 // A king of BY on the first square of the ray, else the first piece along it
 // is a SLIDER or a queen of BY. Rook, queen and king lists are neighbours, and
 // so are the queen and king lists.
 template <int BY, int SLIDER, int STEP>
-inline bool ray_attacks(Square square) {
-    Square t = square - STEP;
-    const PieceRecord* r = board[t];
+inline bool ray_attacks(Slot at) {
+    Slot t = at - STEP;
+    const PieceRecord* r = *t;
     if (r != &EMPTY_SQUARE) {
         if (SLIDER == ROOK) return is_piece_of<BY, ROOK, KING>(r);
         return is_piece_of<BY, BISHOP>(r) || is_piece_of<BY, QUEEN, KING>(r);
     }
-    do r = board[t -= STEP];
+    do r = *(t -= STEP);
     while (r == &EMPTY_SQUARE);
     if (SLIDER == ROOK) return is_piece_of<BY, ROOK, QUEEN>(r);
     return is_piece_of<BY, BISHOP>(r) || is_piece_of<BY, QUEEN>(r);
 }
 
 template <int BY, int SLIDER, int... I>
-inline bool rays_attack(Square square, std::integer_sequence<int, I...>) {
-    return (ray_attacks<BY, SLIDER, DIRECTIONS[BY][SLIDER][I]>(square) || ...);
+inline bool rays_attack(Slot at, std::integer_sequence<int, I...>) {
+    return (ray_attacks<BY, SLIDER, DIRECTIONS[BY][SLIDER][I]>(at) || ...);
 }
 
 // Pawns, knights, diagonals, then lines, each in its list order.
 template <int BY>
 inline int attacked_by(Square square) {
-    return leaper_attacks<BY, PAWN>(square, std::integer_sequence<int, 1, 2>()) ||
-           leaper_attacks<BY, KNIGHT>(square, std::make_integer_sequence<int, 8>()) ||
-           rays_attack<BY, BISHOP>(square, std::make_integer_sequence<int, 4>()) ||
-           rays_attack<BY, ROOK>(square, std::make_integer_sequence<int, 4>());
+    const Slot at = &board[square];
+    return leaper_attacks<BY, PAWN>(at, std::integer_sequence<int, 1, 2>()) ||
+           leaper_attacks<BY, KNIGHT>(at, std::make_integer_sequence<int, 8>()) ||
+           rays_attack<BY, BISHOP>(at, std::make_integer_sequence<int, 4>()) ||
+           rays_attack<BY, ROOK>(at, std::make_integer_sequence<int, 4>());
 }
 
 }  // namespace attack_detail
