@@ -22,9 +22,11 @@ int root_best;
 namespace {
 
 // Where one generation writes: captures onto the move stack, quiet moves into
-// the quiet buffer. Leapers write each move into both and advance only the
-// one it belongs to, which saves a hard-to-predict branch; the slot after the
-// last move is scratch, and every caller keeps room for a whole node.
+// the quiet buffer. Where a square may or may not give a move (a leaper's
+// step, a pawn's capture, the end of a ray) the move is written anyway and
+// the pointer advanced only if it counts, which saves a hard-to-predict
+// branch; the slot after the last move is scratch, and every caller keeps
+// room for a whole node.
 struct MoveOut {
     MoveWord* captures;
     MoveWord* quiets;
