@@ -81,6 +81,7 @@ int quiesce(int negate, int alpha, int beta, int capture_depth, MoveWord* pv) {
             append_captures(victim->square, s);
             for (const MoveWord* m = base; m < move_stack_top; m++) {
                 make_move(*m);
+                prefetch_eval_slot();
                 if (mover_in_check()) {
                     unmake_move();
                     continue;

@@ -7,6 +7,7 @@
 
 #include "driver/input.h"
 #include "driver/log.h"
+#include "eval/evaluate.h"
 #include "position/board.h"
 
 namespace tarvik {
@@ -43,8 +44,13 @@ extern TTEntry* trans_table[2];  // by side to move
 
 constexpr long CLOCK_STEP = 100000;
 constexpr double CLOCK_TICKS_PER_SECOND = 1000000.0;
+// Reading the processor clock is a system call that costs as much as a
+// search node, so a node reads it only when this many nodes have passed
+// since the last reading: a few microseconds against the 0.1 s step.
+constexpr int CLOCK_READ_INTERVAL = 64;
 
 extern long last_clock;
+extern int clock_countdown;  // nodes until the next reading
 extern double cpu_elapsed;
 extern int time_limit;  // seconds of processor time
 extern int64_t node_count;
@@ -56,6 +62,13 @@ extern int64_t visit_count;
 // The entry slot of the current position in the table of the side to move.
 inline TTEntry* tt_slot() {
     return &trans_table[side_to_move][history_top->key.word0 & TT_INDEX_MASK];
+}
+
+// Starts loading the slots that the current position's node reads first, so
+// that the cache misses overlap with the legality test.
+inline void prefetch_tt_slot() { __builtin_prefetch(tt_slot()); }
+inline void prefetch_eval_slot() {
+    __builtin_prefetch(&eval_hash[side_to_move][history_top->key.word0 & EVAL_HASH_MASK]);
 }
 
 // Looks the current position up for a search of `depth`. A matching entry
@@ -109,12 +122,15 @@ inline void tt_store(int depth, int best, int a, int b, int move_index) {
 inline void start_clock() {
     last_clock = std::clock();
     cpu_elapsed = 0;
+    clock_countdown = CLOCK_READ_INTERVAL;
 }
 
-// Read at every node; the time is booked only once more than CLOCK_STEP
+// Made at every node; the time is booked only once more than CLOCK_STEP
 // ticks have passed. True when the search must stop: the time limit is
 // exceeded, or, while analysing, a command is waiting.
 inline bool clock_test() {
+    if (--clock_countdown > 0) return false;
+    clock_countdown = CLOCK_READ_INTERVAL;
     const long now = std::clock();
     if (now < last_clock) {
         log_printf("clock time cycle detected!\n");
