@@ -7,6 +7,7 @@
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/make_move.h"
+#include "search/geometry.h"
 #include "search/think.h"
 #include "search/trans_table.h"
 
@@ -20,9 +21,45 @@ inline void push(Square from, Square to, MoveWord flags) {
     *move_stack_top++ = make_move_word(from, to, flags);
 }
 
+// The men of the side to move that can capture along lines or by a jump,
+// gathered once per node.
+struct Attackers {
+    Square knights[LIST_SIZE + 1];  // ended by -1
+    Square sliders[3 * LIST_SIZE + 1];
+    int kinds[3 * LIST_SIZE + 1];
+    Square king;
+};
+
+void gather_attackers(int s, Attackers& at) {
+    int n = 0;
+    for (const PieceRecord* r = piece_lists[s][KNIGHT]; r->kind != -1; r++) {
+        if (r->square != -1) at.knights[n++] = r->square;
+    }
+    at.knights[n] = -1;
+    n = 0;
+    for (int kind = BISHOP; kind <= QUEEN; kind++) {
+        for (const PieceRecord* r = piece_lists[s][kind]; r->kind != -1; r++) {
+            if (r->square == -1) continue;
+            at.sliders[n] = r->square;
+            at.kinds[n++] = kind;
+        }
+    }
+    at.sliders[n] = -1;
+    at.king = king_of(s)->square;
+}
+
+inline int index_of(const int* list, int d) {
+    int i = 0;
+    while (list[i] != d) i++;
+    return i;
+}
+
 // Appends the captures of square v by side s in the search's attacker order:
-// pawns, knights, then per diagonal and per line the king and the slider.
-inline void append_captures(Square v, int s) {
+// pawns, knights by s's knight directions, then per diagonal and per line
+// (s's bishop and rook directions) the king or the first slider on it.
+// Found from the attackers' squares, in the order a walk outwards from v
+// along each direction would find them.
+inline void append_captures(Square v, int s, const Attackers& at) {
     const int(&dirs)[6][9] = DIRECTIONS[s];
     for (int k = 1; k <= 2; k++) {
         const Square f = v - dirs[PAWN][k];
@@ -37,17 +74,46 @@ inline void append_captures(Square v, int s) {
             push(f, v, MOVE_CAPTURE);
         }
     }
-    for (const int* d = dirs[KNIGHT]; *d; d++) {
-        const PieceRecord* r = board[v - *d];
-        if (r->color == s && r->kind == KNIGHT) push(v - *d, v, MOVE_CAPTURE);
+
+    // By direction index: knights 0-7; diagonals 0-3 and lines 4-7.
+    Square by_jump[8], by_line[8];
+    bool jumps = false, lines = false;
+    for (const Square* q = at.knights; *q != -1; q++) {
+        if (!BOARD_LINES.knight_jump[*q][v]) continue;
+        if (!jumps) {
+            for (Square& x : by_jump) x = -1;
+            jumps = true;
+        }
+        by_jump[index_of(dirs[KNIGHT], v - *q)] = *q;
     }
-    for (int line = BISHOP; line <= ROOK; line++) {
-        for (const int* d = dirs[line]; *d; d++) {
-            Square f = v - *d;
-            const PieceRecord* r = board[f];
-            if (r->color == s && r->kind == KING) push(f, v, MOVE_CAPTURE);
-            while (r == &EMPTY_SQUARE) r = board[f -= *d];
-            if (r->color == s && (r->kind == line || r->kind == QUEEN)) push(f, v, MOVE_CAPTURE);
+    auto take_line = [&](Square from, int e) {
+        if (!lines) {
+            for (Square& x : by_line) x = -1;
+            lines = true;
+        }
+        by_line[is_diagonal_step(e) ? index_of(dirs[BISHOP], e) : 4 + index_of(dirs[ROOK], e)] =
+            from;
+    };
+    const int ke = BOARD_LINES.step[at.king][v];
+    if (ke != 0 && at.king + ke == v) take_line(at.king, ke);
+    for (int i = 0; at.sliders[i] != -1; i++) {
+        const Square from = at.sliders[i];
+        const int e = BOARD_LINES.step[from][v];
+        if (e == 0) continue;
+        const int kind = at.kinds[i];
+        if (kind != QUEEN && (kind == BISHOP) != is_diagonal_step(e)) continue;
+        Square t = from + e;
+        while (t != v && board[t] == &EMPTY_SQUARE) t += e;
+        if (t == v) take_line(from, e);
+    }
+    if (jumps) {
+        for (Square f : by_jump) {
+            if (f != -1) push(f, v, MOVE_CAPTURE);
+        }
+    }
+    if (lines) {
+        for (Square f : by_line) {
+            if (f != -1) push(f, v, MOVE_CAPTURE);
         }
     }
 }
@@ -73,16 +139,20 @@ int quiesce(int negate, int alpha, int beta, int capture_depth, MoveWord* pv) {
     MoveWord* child = pv + 1;
     const int s = side_to_move;
     const int o = other_side;
+    Attackers at;
+    gather_attackers(s, at);
+    int checked = -1;  // tested once the first capture comes
     for (int kind : VICTIM_ORDER) {
         for (PieceRecord* victim = piece_lists[o][kind]; victim->kind != -1; victim++) {
             if (victim->square == -1) continue;
             if (capture_depth >= 2 && victim->has_captured == 0) continue;
             move_stack_top = base;
-            append_captures(victim->square, s);
+            append_captures(victim->square, s, at);
             for (const MoveWord* m = base; m < move_stack_top; m++) {
+                if (checked < 0) checked = in_check();
                 make_move(*m);
                 prefetch_eval_slot();
-                if (mover_in_check()) {
+                if ((checked || may_expose_king(*m, at.king)) && mover_in_check()) {
                     unmake_move();
                     continue;
                 }
