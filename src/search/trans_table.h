@@ -66,7 +66,9 @@ inline TTEntry* tt_slot() {
 
 // Starts loading the slots that the current position's node reads first, so
 // that the cache misses overlap with the legality test.
-inline void prefetch_tt_slot() { __builtin_prefetch(tt_slot()); }
+inline void prefetch_tt_slot() {
+    __builtin_prefetch(tt_slot());
+}
 inline void prefetch_eval_slot() {
     __builtin_prefetch(&eval_hash[side_to_move][history_top->key.word0 & EVAL_HASH_MASK]);
 }
