@@ -69,7 +69,7 @@ int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
         // 9. The hash move first, then the list; at depth 1 only checks are
         // searched, the other moves score 0 with no line.
         LoopResult loop;
-        if (!move_loop(base, n, first_move(h, n), a, b, pv, loop,
+        if (!move_loop(base, n, first_move(h, n), a, b, pv, loop, checked, false,
                        [&](int child_alpha, MoveWord* child) {
                            if (depth == 1 && !in_check()) {
                                check_pv_room(child);

@@ -7,6 +7,7 @@
 #include "movegen/attack.h"
 #include "position/board.h"
 #include "position/make_move.h"
+#include "search/geometry.h"
 #include "search/trans_table.h"
 
 namespace tarvik {
@@ -33,19 +34,25 @@ struct LoopResult {
 // made, `score_child(child_alpha, child_pv)` gives its result in the node's
 // view for the window (child_alpha, b). The best move and its line go to `pv`;
 // a result >= b ends the loop. Returns false at once on SCORE_TIMEOUT.
+// `checked` says whether the side to move is in check; `child_evaluates`
+// whether the children will look up their static score first.
 template <class ScoreChild>
 inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* pv,
-                      LoopResult& result, ScoreChild&& score_child) {
+                      LoopResult& result, int checked, bool child_evaluates,
+                      ScoreChild&& score_child) {
     int best = -SCORE_INF;
     int best_index = 0;
     int legal = 0;
     MoveWord* child = pv + 1;
+    const Square king_square = king_of(side_to_move)->square;
     for (int k = n > 0 ? -1 : 0; k < n; k++) {
         const int i = k < 0 ? first : k;
         const MoveWord m = base[i];
         if (m == MOVE_NONE) continue;
         make_move(m);
-        if (mover_in_check()) {
+        prefetch_tt_slot();
+        if (child_evaluates) prefetch_eval_slot();
+        if ((checked || may_expose_king(m, king_square)) && mover_in_check()) {
             unmake_move();
             base[i] = MOVE_NONE;
             continue;

@@ -72,7 +72,7 @@ int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
         // 11-12. The hash move first, then the list in order.
         const int new_depth = checked ? depth : depth - 1;
         LoopResult loop;
-        if (!move_loop(base, n, first_move(h, n), a, b, pv, loop,
+        if (!move_loop(base, n, first_move(h, n), a, b, pv, loop, checked, new_depth == 0,
                        [&](int child_alpha, MoveWord* child) {
                            return search(0, child_alpha, b, new_depth, child);
                        })) {
