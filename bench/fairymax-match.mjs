@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // A match of TARVIK against Fairy-Max at one second per move for both, colours
-// alternating over a set of openings. Prints each game and the score.
+// alternating over a set of openings. Prints each game with its moves, and the score.
 //   TARVIK=build/release/tarvik NODE_PATH=node_modules node bench/fairymax-match.mjs [GAMES] [SECONDS]
 import { FairymaxPlayer, TarvikPlayer, playGame, points } from '../tests/e2e/lib/referee.mjs';
 
@@ -32,5 +32,6 @@ for (let i = 0; i < games; i++) {
     `game ${i + 1}: TARVIK ${tarvik === 'w' ? 'White' : 'Black'} after ${moves.join(' ')}: ` +
       `${game.result} {${game.reason}} in ${game.moves.length} plies; score ${score}/${i + 1}`,
   );
+  console.log(`  ${moves.join(' ')} ${game.moves.join(' ')}`);
 }
 console.log(`TARVIK ${score} of ${games} against fairymax at st ${seconds} (${Math.round((Date.now() - start) / 1000)} s)`);
