@@ -68,23 +68,22 @@ void send_features() {
 }
 
 // Joins up to ten words of `args` into fen_buffer, each followed by one blank,
-// and sets the position up from it. Words beyond the bounds end the program.
+// and sets the position up from it. A word past its bound ends the program.
+// No word of an input line is ever cut, since the line is no longer than a word.
+static_assert(WORD_SIZE >= INPUT_LINE_SIZE);
 void set_board(const char* args) {
     char text[FEN_BUFFER_SIZE];
+    char word[WORD_SIZE];
     int length = 0;
     for (int n = 0; n < SETBOARD_WORDS; n++) {
-        while (*args == ' ' || *args == '\t' || *args == '\r' || *args == '\n') args++;
-        if (*args == '\0') break;
-        int word_length = int(std::strcspn(args, " \t\r\n"));
+        args = first_word(args, word);
+        if (args == nullptr) break;
+        int word_length = int(std::strlen(word));
         int bound = n == 0 ? SETBOARD_FIRST_WORD_MAX : SETBOARD_WORD_MAX;
-        if (word_length > bound || length + word_length + 1 > SETBOARD_TEXT_MAX) {
-            log_printf("setboard: a word of the position is too long\n");
-            fatal_check(786);
-        }
-        std::memcpy(text + length, args, word_length);
+        if (word_length > bound || length + word_length + 1 > SETBOARD_TEXT_MAX) fatal_check(786);
+        std::memcpy(text + length, word, word_length);
         length += word_length;
         text[length++] = ' ';
-        args += word_length;
     }
     text[length] = '\0';
     std::memcpy(fen_buffer, text, length + 1);
