@@ -5,7 +5,11 @@ SANITIZE := build/sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: run release sanitize test deps perft bench install clean format
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_TARGETS ?= fen protocol journal
+
+.PHONY: run release sanitize test deps perft bench install clean format fuzz fuzz-build
 
 release:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=ON
@@ -34,6 +38,17 @@ perft: release
 
 bench: release
 	$(RELEASE)/tarvik-tool bench
+
+# libFuzzer targets under ASan and UBSan, each run for FUZZ_SECONDS (two at a
+# time); not part of `make test`. `make fuzz FUZZ_SECONDS=600 FUZZ_TARGETS=fen`.
+fuzz-build:
+	@bash fuzz/install-deps.sh
+	cmake -S . -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF
+	cmake --build $(FUZZ) -j 2 --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+fuzz: fuzz-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh $(FUZZ) $(FUZZ_TARGETS)
 
 install:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)

@@ -1,0 +1,58 @@
+#include "fuzz/harness.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "driver/log.h"
+#include "driver/startup.h"
+#include "position/check.h"
+#include "search/trans_table.h"
+
+namespace tarvik::fuzz {
+
+void init_engine() {
+    fatal_throws = true;
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) finding("cannot silence stdout");
+    char dir[] = "/tmp/tarvik-fuzz-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) finding("cannot make a working directory");
+    start_up(false);
+}
+
+void finding(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "\n*** FINDING: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+void check_position(const char* step) {
+    std::string fault = position_fault();
+    if (!fault.empty()) finding(step, fault);
+}
+
+Text::Text(const uint8_t* data, size_t n) : bytes(new char[n + 1]), size(n) {
+    std::memcpy(bytes, data, n);
+    bytes[n] = '\0';
+}
+
+Text::~Text() {
+    delete[] bytes;
+}
+
+}  // namespace tarvik::fuzz
+
+// The searches test the processor clock at every node and stop once
+// `time_limit` seconds have passed. Under the fuzzer that clock runs a
+// thousand times fast and no limit is above 2 seconds, so that "st 0" costs
+// about 0.1 ms, any search at most about 2 ms, and the analysis limit of
+// 1000000 seconds cannot hold an input for long. The commands still compute
+// their limits as the engine does; only the search sees the cap.
+extern "C" clock_t clock() noexcept {
+    constexpr int MAX_LIMIT = 2;
+    if (tarvik::time_limit > MAX_LIMIT) tarvik::time_limit = MAX_LIMIT;
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return clock_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
