@@ -89,8 +89,8 @@ void explore(const uint8_t* choices, size_t count) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    init_engine();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    init_engine(argc, argv);
     return 0;
 }
 

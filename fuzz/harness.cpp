@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "driver/log.h"
 #include "driver/startup.h"
@@ -14,12 +16,47 @@
 
 namespace tarvik::fuzz {
 
-void init_engine() {
+namespace {
+
+// The engine works in a directory of its own, so the paths that libFuzzer
+// takes (corpus folders, input files, artifact prefix) are made absolute first.
+void absolute_paths(int* argc, char*** argv) {
+    static std::string cwd = [] {
+        char buffer[4096];
+        return std::string(getcwd(buffer, sizeof buffer) ? buffer : ".");
+    }();
+    static std::vector<std::string> texts;
+    static std::vector<char*> args;
+    texts.reserve(*argc);
+    for (int i = 0; i < *argc; i++) {
+        std::string a = (*argv)[i];
+        const std::string prefix = "-artifact_prefix=";
+        if (i > 0 && a[0] != '-' && a[0] != '/') {
+            a = cwd + "/" + a;
+        } else if (a.rfind(prefix, 0) == 0 && a.size() > prefix.size() && a[prefix.size()] != '/') {
+            a = prefix + cwd + "/" + a.substr(prefix.size());
+        }
+        texts.push_back(a);
+    }
+    for (std::string& t : texts) args.push_back(t.data());
+    args.push_back(nullptr);
+    *argv = args.data();
+}
+
+}  // namespace
+
+void init_engine(int* argc, char*** argv) {
+    absolute_paths(argc, argv);
     fatal_throws = true;
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) finding("cannot silence stdout");
+    // TARVIK_FUZZ_VERBOSE=1 keeps the engine's output, to replay a finding.
+    const char* verbose = std::getenv("TARVIK_FUZZ_VERBOSE");
+    if ((verbose == nullptr || verbose[0] != '1') &&
+        std::freopen("/dev/null", "w", stdout) == nullptr)
+        finding("cannot silence stdout");
     char dir[] = "/tmp/tarvik-fuzz-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0) finding("cannot make a working directory");
     start_up(false);
+    unbuffer_streams();
 }
 
 void finding(const char* what, const std::string& detail) {

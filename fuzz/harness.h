@@ -9,8 +9,9 @@
 namespace tarvik::fuzz {
 
 // Start-up without output, fatal checks thrown as FatalExit, standard output
-// to /dev/null (the engine is talkative), a fresh temporary working directory.
-void init_engine();
+// to /dev/null (the engine is talkative) and unbuffered streams as in the
+// engine, a fresh temporary working directory.
+void init_engine(int* argc, char*** argv);
 
 // A finding: prints `what` (and `detail`) to standard error and aborts, so
 // that libFuzzer stores the input.

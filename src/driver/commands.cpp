@@ -135,7 +135,7 @@ void interpret_command(const char* word, const char* line) {
             return;
         }
         std::printf("\nTARVIK says 'goodbye'\n");
-        std::exit(0);
+        end_program(0);
     } else if (is(word, "force")) {
         force_mode = 1;
     } else if (is(word, "new")) {

@@ -55,4 +55,9 @@ bool analysis_input_waiting() {
     }
 }
 
+void reset_input() {
+    line_kept = false;
+    input_ended = false;
+}
+
 }  // namespace tarvik

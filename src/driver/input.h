@@ -23,4 +23,8 @@ bool read_input_line(char* line);
 // analysis search it returns false without looking.
 bool analysis_input_waiting();
 
+// Forgets a kept line and a seen end of input (tests and fuzzers that feed
+// standard input again).
+void reset_input();
+
 }  // namespace tarvik

@@ -22,4 +22,9 @@ void fatal_check(unsigned long line) {
     std::exit(1);
 }
 
+void end_program(int status) {
+    if (fatal_throws) throw ProgramExit{status};
+    std::exit(status);
+}
+
 }  // namespace tarvik

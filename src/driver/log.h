@@ -17,4 +17,12 @@ struct FatalExit {
 // When set, fatal_check throws FatalExit instead of exiting (fuzzers, tests).
 extern bool fatal_throws;
 
+// Ends the program with `status` (quit and exit); with fatal_throws set it
+// throws ProgramExit instead, so that a fuzzer can run the next input.
+[[noreturn]] void end_program(int status);
+
+struct ProgramExit {
+    int status;
+};
+
 }  // namespace tarvik
