@@ -24,6 +24,7 @@ constexpr size_t PIPE_ROOM = 60000;  // below the pipe's buffer, so the write ne
 }  // namespace
 
 void new_run(const uint8_t* data, size_t size) {
+    close_journal_streams();
     std::strcpy(fen_buffer, INITIAL_FEN);
     engine_side = BLACK;
     force_mode = 0;

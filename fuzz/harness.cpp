@@ -93,3 +93,30 @@ extern "C" clock_t clock() noexcept {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return clock_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
+// A fatal check in the middle of a journal pass leaves game.txt open: the
+// engine would exit there, the fuzzer goes on. The targets are linked with
+// --wrap=fopen,--wrap=fclose, so the harness sees every journal stream and
+// closes those that an input left open.
+namespace {
+std::vector<FILE*> journal_streams;
+}
+
+extern "C" FILE* __real_fopen(const char* path, const char* mode);
+extern "C" int __real_fclose(FILE* f);
+
+extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
+    FILE* f = __real_fopen(path, mode);
+    if (f != nullptr && std::strcmp(path, "game.txt") == 0) journal_streams.push_back(f);
+    return f;
+}
+
+extern "C" int __wrap_fclose(FILE* f) {
+    std::erase(journal_streams, f);
+    return __real_fclose(f);
+}
+
+void tarvik::fuzz::close_journal_streams() {
+    for (FILE* f : journal_streams) __real_fclose(f);
+    journal_streams.clear();
+}

@@ -20,6 +20,9 @@ void init_engine(int* argc, char*** argv);
 // The position checker after a step: board, lists, counters, keys, material.
 void check_position(const char* step);
 
+// Closes the journal streams that a fatal check left open.
+void close_journal_streams();
+
 // A NUL-terminated heap copy of the input, exactly size + 1 bytes, so that
 // AddressSanitizer sees any read past the terminator.
 struct Text {
