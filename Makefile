@@ -9,7 +9,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?= fen protocol journal
 
-.PHONY: run release sanitize test deps perft bench install clean format fuzz fuzz-build
+.PHONY: run release sanitize test deps perft bench install clean format fuzz fuzz-build soak
 
 release:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=ON
@@ -49,6 +49,13 @@ fuzz-build:
 
 fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh $(FUZZ) $(FUZZ_TARGETS)
+
+# Many fast games against itself and Fairy-Max through the referee; not part
+# of `make test`. `make soak SOAK_GAMES=20`.
+SOAK_GAMES ?= 200
+soak: deps release
+	TARVIK=$(abspath $(RELEASE))/tarvik NODE_PATH=$(abspath node_modules) SOAK_GAMES=$(SOAK_GAMES) \
+	  node tests/soak/soak.mjs
 
 install:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
