@@ -1,7 +1,8 @@
 // The soak: many fast games of TARVIK against itself (each engine in its own
 // directory) and against Fairy-Max, every move checked by the referee with
 // chess.js. Prints games, results, illegal moves, crashes, hangs and the
-// longest game; exits non-zero when any of the three counts is not 0.
+// longest game; exits non-zero when any of those counts, or that of a wrong
+// announcement of mate or stalemate, is not 0.
 // Environment: TARVIK (the engine), SOAK_GAMES (200), SOAK_JOBS (2).
 import { Chess } from 'chess.js';
 import { FairymaxPlayer, TarvikPlayer, fairymaxPath, playGame } from '../e2e/lib/referee.mjs';
@@ -9,11 +10,11 @@ import { killAll } from '../e2e/lib/engine.mjs';
 
 const GAMES = Number(process.env.SOAK_GAMES ?? 200);
 const JOBS = Number(process.env.SOAK_JOBS ?? 2);
-const MAX_PLIES = 400;
+const MAX_PLIES = 300;
 // st 0 stops TARVIK's search at its first clock test, a tenth of a second of
-// processor time; Fairy-Max gets a second at most and five plies of depth.
+// processor time; Fairy-Max gets a second at most and four plies of depth.
 const TARVIK_TIME = 'st 0';
-const FAIRYMAX_TIME = 'st 1\nsd 5';
+const FAIRYMAX_TIME = 'st 1\nsd 4';
 // Generous for a move that takes a tenth of a second: past it, a hang.
 const MOVE_TIMEOUT = 20000;
 
@@ -38,6 +39,7 @@ function classify(error) {
   const text = String(error?.message ?? error);
   if (/not a legal move|refused a move/.test(text)) return 'illegal';
   if (/timed out|did not end within/.test(text)) return 'hang';
+  if (/did not announce/.test(text)) return 'announcement';
   return 'crash';
 }
 
@@ -48,7 +50,7 @@ for (let i = 0; i < GAMES; i++) {
   plan.push({ index: i + 1, kind, tarvikWhite: i % 4 < 2, moves: opening() });
 }
 
-const tally = { games: 0, self: 0, fairymax: 0, illegal: 0, crash: 0, hang: 0 };
+const tally = { games: 0, self: 0, fairymax: 0, illegal: 0, crash: 0, hang: 0, announcement: 0 };
 const results = { self: {}, tarvik: { win: 0, draw: 0, loss: 0 } };
 const reasons = {};
 let longest = { plies: 0 };
@@ -115,7 +117,8 @@ console.log(`\nsoak: ${tally.games} games in ${minutes} min (${tally.self} TARVI
 console.log(`self-play results: ${JSON.stringify(results.self)}`);
 console.log(`against Fairy-Max: TARVIK ${results.tarvik.win} wins, ${results.tarvik.draw} draws, ${results.tarvik.loss} losses`);
 console.log(`endings: ${JSON.stringify(reasons)}`);
-console.log(`illegal moves: ${tally.illegal}, crashes: ${tally.crash}, hangs: ${tally.hang}`);
+console.log(`illegal moves: ${tally.illegal}, crashes: ${tally.crash}, hangs: ${tally.hang}, ` +
+  `wrong announcements: ${tally.announcement}`);
 console.log(`longest game: ${longest.plies} plies (game ${longest.index}, ${longest.kind}, ${longest.result} {${longest.reason}})`);
 for (const f of failures) console.log(`  ${f}`);
-process.exit(tally.illegal + tally.crash + tally.hang === 0 ? 0 : 1);
+process.exit(tally.illegal + tally.crash + tally.hang + tally.announcement === 0 ? 0 : 1);

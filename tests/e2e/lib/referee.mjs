@@ -7,7 +7,9 @@ import fs from 'node:fs';
 import { Chess } from 'chess.js';
 import { Engine, TARVIK, startTarvik, tempDir } from './engine.mjs';
 
-const MOVE_LINE = /^move (\S+)$/m;
+// The whole line, its newline too: a later announcement is matched from the
+// start of the next line.
+const MOVE_LINE = /^move (\S+)\n/m;
 
 // TARVIK through its own protocol: SAN both ways, positions by setboard.
 export class TarvikPlayer {
