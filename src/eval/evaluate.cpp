@@ -78,16 +78,20 @@ inline void count_kind_attacks(int side, int inc) {
             balance[s + steps[1]] += inc;
             balance[s + steps[2]] += inc;
         } else if (IS_SLIDER[KIND]) {
-            for (const int* d = r->directions; *d; d++) {
-                Square q = s + *d;
+#pragma GCC unroll 8
+            for (int i = 0; i < STEP_COUNT[KIND]; i++) {
+                const int step = DIRECTIONS[WHITE][KIND][i];
+                Square q = s + step;
                 balance[q] += inc;
                 while (board[q] == &EMPTY_SQUARE) {
-                    q += *d;
+                    q += step;
                     balance[q] += inc;
                 }
             }
         } else {
-            for (const int* d = r->directions; *d; d++) balance[s + *d] += inc;
+#pragma GCC unroll 8
+            for (int i = 0; i < STEP_COUNT[KIND]; i++)
+                balance[s + DIRECTIONS[WHITE][KIND][i]] += inc;
         }
     }
 }

@@ -55,26 +55,25 @@ constexpr ShelterWing SHELTER_WINGS[2][2] = {
     },
 };
 
-// Empty squares a piece reaches, split by whether its side holds them.
+// Empty squares a piece reaches, and how many of them its side holds.
 struct Reach {
     int safe = 0;
-    int unsafe = 0;
+    int total = 0;
 };
 
-// `sign` is +1 when the scored side is to move, -1 otherwise: a square is
-// safe when attack_balance * sign is positive (a tie is unsafe).
-inline void count_target(Reach& reach, Square q, int sign) {
-    if (attack_balance[q] * sign > 0) {
-        reach.safe++;
-    } else {
-        reach.unsafe++;
-    }
+// SIGN is +1 when the scored side is to move, -1 otherwise: a square is
+// safe when attack_balance * SIGN is positive (a tie is unsafe). Counted
+// without a branch: whether a square is safe is close to random.
+template <int SIGN>
+inline void count_target(Reach& reach, const int* balance, Square q) {
+    reach.safe += balance[q] * SIGN > 0;
+    reach.total++;
 }
 
 // Mobility, or the trapped weight when every empty target is unsafe.
 inline int mobility_score(const Reach& reach, int weight, int trapped) {
-    if (reach.unsafe > 0 && reach.safe == 0) return trapped;
-    return (reach.safe - reach.unsafe) * weight;
+    if (reach.safe == 0 && reach.total > 0) return trapped;
+    return (2 * reach.safe - reach.total) * weight;
 }
 
 inline bool is_pawn_of(const PieceRecord* r, int side) {
@@ -84,15 +83,18 @@ inline bool is_pawn_of(const PieceRecord* r, int side) {
 // Walks every ray of a slider, counting its empty squares into `reach`;
 // returns the bonuses for a weak enemy pawn at the end of a ray and for an
 // enemy piece with its own king behind it.
-inline int walk_rays(const PieceRecord* piece, int other, int sign, Reach& reach) {
+template <int KIND, int SIGN>
+inline int walk_rays(const PieceRecord* piece, int other, Reach& reach) {
     const PieceRecord* enemy_king = king_of(other);
+    const int* balance = attack_balance;
     const Square s = piece->square;
     int bonus = 0;
-    for (const int* d = piece->directions; *d; d++) {
-        const int step = *d;
+#pragma GCC unroll 8
+    for (int i = 0; i < STEP_COUNT[KIND]; i++) {
+        const int step = DIRECTIONS[WHITE][KIND][i];
         Square q = s + step;
         while (board[q] == &EMPTY_SQUARE) {
-            count_target(reach, q, sign);
+            count_target<SIGN>(reach, balance, q);
             q += step;
         }
         const PieceRecord* hit = board[q];
@@ -129,9 +131,11 @@ int outpost_score(int side, int other, Square s, int weight) {
     return weight * guard_count(side, s);
 }
 
-int knight_terms(int side, int other, int sign) {
+template <int SIGN>
+int knight_terms(int side, int other) {
     int d = 0;
     const int* square_bonus = knight_square_table[side];
+    const int* balance = attack_balance;
     for (const PieceRecord* r = piece_lists[side][KNIGHT]; r->kind != -1; r++) {
         const Square s = r->square;
         if (s == -1) continue;
@@ -139,11 +143,12 @@ int knight_terms(int side, int other, int sign) {
         if (r->moved == 0) d += EVAL_KNIGHT_UNDEVELOPED;
         d += outpost_score(side, other, s, EVAL_KNIGHT_OUTPOST);
         Reach reach;
-        for (const int* step = r->directions; *step; step++) {
-            const Square q = s + *step;
+#pragma GCC unroll 8
+        for (int i = 0; i < STEP_COUNT[KNIGHT]; i++) {
+            const Square q = s + DIRECTIONS[WHITE][KNIGHT][i];
             const PieceRecord* target = board[q];
             if (target == &EMPTY_SQUARE) {
-                count_target(reach, q, sign);
+                count_target<SIGN>(reach, balance, q);
             } else if (is_pawn_of(target, other) && weak_pawn_flag[q]) {
                 d += EVAL_ATTACKS_WEAK_PAWN;
             }
@@ -153,7 +158,8 @@ int knight_terms(int side, int other, int sign) {
     return d;
 }
 
-int bishop_terms(int side, int other, int sign) {
+template <int SIGN>
+int bishop_terms(int side, int other) {
     int d = 0;
     const int forward = DIRECTIONS[side][PAWN][0];
     for (const PieceRecord* r = piece_lists[side][BISHOP]; r->kind != -1; r++) {
@@ -163,13 +169,14 @@ int bishop_terms(int side, int other, int sign) {
         if (is_pawn_of(board[s - forward], side)) d += EVAL_BISHOP_BLOCKS_PAWN;
         d += outpost_score(side, other, s, EVAL_BISHOP_OUTPOST);
         Reach reach;
-        d += walk_rays(r, other, sign, reach);
+        d += walk_rays<BISHOP, SIGN>(r, other, reach);
         d += mobility_score(reach, EVAL_BISHOP_MOBILITY, EVAL_BISHOP_TRAPPED);
     }
     return d;
 }
 
-int rook_terms(int side, int other, int sign) {
+template <int SIGN>
+int rook_terms(int side, int other) {
     int d = 0;
     for (const PieceRecord* r = piece_lists[side][ROOK]; r->kind != -1; r++) {
         const Square s = r->square;
@@ -184,31 +191,37 @@ int rook_terms(int side, int other, int sign) {
         }
         if (rank_of[s] == SEVENTH_RANK[side]) d += EVAL_ROOK_SEVENTH;
         Reach reach;
-        d += walk_rays(r, other, sign, reach);
+        d += walk_rays<ROOK, SIGN>(r, other, reach);
         d += mobility_score(reach, EVAL_ROOK_MOBILITY, EVAL_ROOK_TRAPPED);
     }
     return d;
 }
 
-int queen_terms(int side, int other, int sign) {
+template <int SIGN>
+int queen_terms(int side, int other) {
     int d = 0;
     for (const PieceRecord* r = piece_lists[side][QUEEN]; r->kind != -1; r++) {
         if (r->square == -1) continue;
         Reach reach;
-        d += walk_rays(r, other, sign, reach);
-        if (reach.unsafe > 0 && reach.safe == 0) d += EVAL_QUEEN_TRAPPED;
+        d += walk_rays<QUEEN, SIGN>(r, other, reach);
+        if (reach.safe == 0 && reach.total > 0) d += EVAL_QUEEN_TRAPPED;
     }
     return d;
 }
 
-int king_terms(int side, int other, int sign) {
+template <int SIGN>
+int king_terms(int side, int other) {
     int d = 0;
     const PieceRecord* king = king_of(side);
     const Square ks = king->square;
-    for (const int* step = king->directions; *step; step++) {
-        const Square k = ks + *step;
-        if (board[k] != &OFF_BOARD && attack_balance[k] * sign < 0) d += EVAL_KING_SQUARE_ATTACKED;
+    const int* balance = attack_balance;
+    int attacked = 0;
+#pragma GCC unroll 8
+    for (int i = 0; i < STEP_COUNT[KING]; i++) {
+        const Square k = ks + DIRECTIONS[WHITE][KING][i];
+        attacked += (board[k] != &OFF_BOARD) & (balance[k] * SIGN < 0);
     }
+    d += attacked * EVAL_KING_SQUARE_ATTACKED;
 
     if (piece_count[other][QUEEN] == 0 || piece_count[other][ROOK] == 0) return d;
     for (const ShelterWing& wing : SHELTER_WINGS[side]) {
@@ -251,15 +264,23 @@ int eval_material_balance(int side, int other) {
     return d;
 }
 
-int eval_pieces(int side, int other, int flag) {
-    const int sign = flag == 0 ? 1 : -1;
-    int d = knight_terms(side, other, sign);
-    d += bishop_terms(side, other, sign);
-    d += rook_terms(side, other, sign);
-    d += queen_terms(side, other, sign);
-    d += king_terms(side, other, sign);
+namespace {
+
+template <int SIGN>
+int piece_terms(int side, int other) {
+    int d = knight_terms<SIGN>(side, other);
+    d += bishop_terms<SIGN>(side, other);
+    d += rook_terms<SIGN>(side, other);
+    d += queen_terms<SIGN>(side, other);
+    d += king_terms<SIGN>(side, other);
     d += eval_material_balance(side, other);
     return d;
+}
+
+}  // namespace
+
+int eval_pieces(int side, int other, int flag) {
+    return flag == 0 ? piece_terms<1>(side, other) : piece_terms<-1>(side, other);
 }
 
 }  // namespace tarvik

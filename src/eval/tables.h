@@ -15,6 +15,12 @@ namespace tarvik {
 constexpr int ATTACK_BALANCE_FIRST = 26;
 constexpr int ATTACK_BALANCE_SPAN = 92;
 
+// Number of steps in DIRECTIONS for knights, bishops, rooks, queens and
+// kings. Every evaluation term over a piece's steps is a sum, so the order of
+// the steps is free: the evaluation walks White's lists with their lengths
+// known at compile time, which lets the compiler unroll the loops.
+constexpr int STEP_COUNT[6] = {0, 8, 4, 4, 8, 8};
+
 // ---- types --------------------------------------------------------------
 
 struct AttackBalanceTemplate {
