@@ -5,7 +5,14 @@
 
 namespace tarvik {
 
-int eval_pawn_structure(int side, int other) {
+namespace {
+
+// One instance per side, so that the rank comparisons that depend on the
+// side's direction are fixed at compile time.
+template <int SIDE>
+int pawn_structure() {
+    constexpr int side = SIDE;
+    constexpr int other = 1 - SIDE;
     const int* own_files = pawn_files[side];
     const int* enemy_files = pawn_files[other];
     const int* square_bonus = pawn_square_table[side];
@@ -54,6 +61,13 @@ int eval_pawn_structure(int side, int other) {
         }
     }
     return sum;
+}
+
+}  // namespace
+
+int eval_pawn_structure(int side, int other) {
+    (void)other;  // always the opponent of `side`
+    return side == WHITE ? pawn_structure<WHITE>() : pawn_structure<BLACK>();
 }
 
 }  // namespace tarvik

@@ -55,6 +55,26 @@ constexpr ShelterWing SHELTER_WINGS[2][2] = {
     },
 };
 
+// By side and Square: the index in SHELTER_WINGS[side] of the wing whose
+// king squares hold the Square, or -1 (the wings' king squares are disjoint).
+struct WingOfKing {
+    signed char wing[2][144];
+};
+
+constexpr WingOfKing make_wing_of_king() {
+    WingOfKing t{};
+    for (int side = 0; side < 2; side++) {
+        for (int s = 0; s < 144; s++) t.wing[side][s] = -1;
+        for (int w = 0; w < 2; w++) {
+            for (Square s : SHELTER_WINGS[side][w].king) {
+                if (s != -1) t.wing[side][s] = static_cast<signed char>(w);
+            }
+        }
+    }
+    return t;
+}
+constexpr WingOfKing WING_OF_KING = make_wing_of_king();
+
 // Empty squares a piece reaches, and how many of them its side holds.
 struct Reach {
     int safe = 0;
@@ -224,18 +244,15 @@ int king_terms(int side, int other) {
     d += attacked * EVAL_KING_SQUARE_ATTACKED;
 
     if (piece_count[other][QUEEN] == 0 || piece_count[other][ROOK] == 0) return d;
-    for (const ShelterWing& wing : SHELTER_WINGS[side]) {
-        bool on_wing = false;
-        for (Square s : wing.king) on_wing |= s == ks;
-        if (!on_wing) continue;
-        int pawns = 0;
-        for (Square s : wing.pawns) pawns += is_pawn_of(board[s], side);
-        int rooks = 0;
-        for (Square s : wing.rooks) rooks += board[s]->color == side && board[s]->kind == ROOK;
-        if (rooks == 0 && pawns > 2) {
-            d += wing.kingside ? EVAL_SHELTER_KINGSIDE : EVAL_SHELTER_QUEENSIDE;
-        }
-    }
+    const int w = WING_OF_KING.wing[side][ks];
+    if (w < 0) return d;
+    const ShelterWing& wing = SHELTER_WINGS[side][w];
+    int pawns = 0;
+    for (Square s : wing.pawns) pawns += is_pawn_of(board[s], side);
+    int rooks = 0;
+    for (Square s : wing.rooks) rooks += board[s]->color == side && board[s]->kind == ROOK;
+    if (rooks == 0 && pawns > 2)
+        d += wing.kingside ? EVAL_SHELTER_KINGSIDE : EVAL_SHELTER_QUEENSIDE;
     return d;
 }
 
