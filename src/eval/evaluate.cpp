@@ -66,8 +66,10 @@ int few_man_score(int side, int other, int material) {
 
 // Adds `inc` at every square the men of one side and kind attack; sliders
 // count the empty squares of each ray and its first occupied square.
-template <int KIND>
-inline void count_kind_attacks(int side, int inc) {
+template <int KIND, int SIDE, int INC>
+inline void count_kind_attacks() {
+    constexpr int side = SIDE;
+    constexpr int inc = INC;
     int* balance = attack_balance;
     for (const PieceRecord* r = piece_lists[side][KIND]; r->kind != -1; r++) {
         const Square s = r->square;
@@ -96,10 +98,22 @@ inline void count_kind_attacks(int side, int inc) {
     }
 }
 
-template <int KIND>
-inline void count_both_sides(int side, int other) {
-    count_kind_attacks<KIND>(side, 1);
-    count_kind_attacks<KIND>(other, -1);
+// SIDE is the side to move; its attacks count +1, the other's -1.
+template <int SIDE>
+void count_all_attacks() {
+    constexpr int OTHER = 1 - SIDE;
+    count_kind_attacks<PAWN, SIDE, 1>();
+    count_kind_attacks<PAWN, OTHER, -1>();
+    count_kind_attacks<KNIGHT, SIDE, 1>();
+    count_kind_attacks<KNIGHT, OTHER, -1>();
+    count_kind_attacks<BISHOP, SIDE, 1>();
+    count_kind_attacks<BISHOP, OTHER, -1>();
+    count_kind_attacks<ROOK, SIDE, 1>();
+    count_kind_attacks<ROOK, OTHER, -1>();
+    count_kind_attacks<QUEEN, SIDE, 1>();
+    count_kind_attacks<QUEEN, OTHER, -1>();
+    count_kind_attacks<KING, SIDE, 1>();
+    count_kind_attacks<KING, OTHER, -1>();
 }
 
 }  // namespace
@@ -107,14 +121,11 @@ inline void count_both_sides(int side, int other) {
 void count_attacks() {
     reset_attack_balance();
     std::memset(pawn_files, 0, sizeof pawn_files);
-    const int side = side_to_move;
-    const int other = other_side;
-    count_both_sides<PAWN>(side, other);
-    count_both_sides<KNIGHT>(side, other);
-    count_both_sides<BISHOP>(side, other);
-    count_both_sides<ROOK>(side, other);
-    count_both_sides<QUEEN>(side, other);
-    count_both_sides<KING>(side, other);
+    if (side_to_move == WHITE) {
+        count_all_attacks<WHITE>();
+    } else {
+        count_all_attacks<BLACK>();
+    }
 }
 
 int positional_score() {
