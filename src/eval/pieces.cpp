@@ -146,7 +146,7 @@ inline int guard_count(int side, Square s) {
     return is_pawn_of(board[s - pawn_steps[1]], side) + is_pawn_of(board[s - pawn_steps[2]], side);
 }
 
-int outpost_score(int side, int other, Square s, int weight) {
+inline int outpost_score(int side, int other, Square s, int weight) {
     if (!is_outpost(side, other, file_of[s], rank_of[s])) return 0;
     return weight * guard_count(side, s);
 }
