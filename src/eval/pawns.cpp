@@ -13,8 +13,17 @@ template <int SIDE>
 int pawn_structure() {
     constexpr int side = SIDE;
     constexpr int other = 1 - SIDE;
-    const int* own_files = pawn_files[side];
-    const int* enemy_files = pawn_files[other];
+    // Copies of both sides' file masks with an empty file on either side, so
+    // that a pawn's neighbour files need no edge test; the local copies also
+    // cannot alias the weak-flag stores below.
+    int own_files_padded[10] = {};
+    int enemy_files_padded[10] = {};
+    for (int f = 0; f < 8; f++) {
+        own_files_padded[f + 1] = pawn_files[side][f];
+        enemy_files_padded[f + 1] = pawn_files[other][f];
+    }
+    const int* own_files = own_files_padded + 1;
+    const int* enemy_files = enemy_files_padded + 1;
     const int* square_bonus = pawn_square_table[side];
     const int* passed_bonus = passed_pawn_table[side];
     int sum = 0;
@@ -24,16 +33,8 @@ int pawn_structure() {
         const int file = file_of[s];
         const int rank = rank_of[s];
         const int own = own_files[file];
-        int neighbours = 0;
-        int front = own | enemy_files[file];
-        if (file > 0) {
-            neighbours |= own_files[file - 1];
-            front |= enemy_files[file - 1];
-        }
-        if (file < 7) {
-            neighbours |= own_files[file + 1];
-            front |= enemy_files[file + 1];
-        }
+        const int neighbours = own_files[file - 1] | own_files[file + 1];
+        const int front = own | enemy_files[file - 1] | enemy_files[file] | enemy_files[file + 1];
 
         sum += square_bonus[s];
         weak_pawn_flag[s] = 0;
