@@ -24,6 +24,7 @@
 using namespace tarvik;
 using tarvik::test::own_entry;
 using tarvik::test::plant_entry;
+using tarvik::test::san_of;
 
 namespace {
 
@@ -34,11 +35,6 @@ void fresh_position(const std::string& fen, int seconds = 1000000) {
     time_limit = seconds;
     start_clock();
     root_ply = ply;
-}
-
-std::string san_of(MoveWord m) {
-    move_to_san(m);
-    return move_text;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

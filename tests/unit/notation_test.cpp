@@ -11,22 +11,14 @@
 #include "test_setup.h"
 
 using namespace tarvik;
+using tarvik::test::coord_of;
+using tarvik::test::san_of;
 using tarvik::test::set_position;
 using tarvik::test::sq;
 
 namespace {
 
 constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-std::string san_of(MoveWord m) {
-    move_to_san(m);
-    return move_text;
-}
-
-std::string coord_of(MoveWord m) {
-    move_to_coord(m);
-    return move_text;
-}
 
 // The root-list entry with this coordinate text, found without find_move.
 MoveWord root_move(const std::string& coord) {

@@ -23,8 +23,10 @@
 #include "test_setup.h"
 
 using namespace tarvik;
+using tarvik::test::coord_of;
 using tarvik::test::own_entry;
 using tarvik::test::plant_entry;
+using tarvik::test::san_of;
 using tarvik::test::start_once;
 
 namespace {
@@ -37,16 +39,6 @@ void set_position(const std::string& fen) {
     load_fen((fen + " ").c_str());
     time_limit = 1000000;
     start_clock();
-}
-
-std::string coord_of(MoveWord m) {
-    move_to_coord(m);
-    return move_text;
-}
-
-std::string san_of(MoveWord m) {
-    move_to_san(m);
-    return move_text;
 }
 
 // Plays the legal move with this coordinate text.

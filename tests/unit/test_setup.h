@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/startup.h"
+#include "notation/notation.h"
 #include "position/board.h"
 #include "position/fen.h"
 
@@ -23,6 +24,17 @@ inline void set_position(const std::string& fen) {
 // "e4" -> the Square of e4.
 inline Square sq(const char* name) {
     return square_at(name[0] - 'a', name[1] - '0');
+}
+
+// The texts the notation writes into move_text, as strings.
+inline std::string san_of(MoveWord m) {
+    move_to_san(m);
+    return move_text;
+}
+
+inline std::string coord_of(MoveWord m) {
+    move_to_coord(m);
+    return move_text;
 }
 
 }  // namespace tarvik::test
