@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "eval/evaluate.h"
 #include "fuzz/harness.h"
 #include "movegen/attack.h"

@@ -4,7 +4,7 @@
 // its turn.
 #include <cstdio>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "fuzz/game.h"
 #include "fuzz/harness.h"
 

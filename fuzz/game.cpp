@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/log.h"
 #include "driver/engine_turn.h"
 #include "driver/game_loop.h"
 #include "driver/input.h"
-#include "driver/log.h"
 #include "driver/startup.h"
 #include "fuzz/harness.h"
 #include "position/board.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "driver/startup.h"
 #include "position/check.h"
 #include "search/trans_table.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/log.h"
 #include "driver/engine_turn.h"
 #include "driver/game_loop.h"
 #include "driver/input.h"
-#include "driver/log.h"
 #include "driver/startup.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/log.h"
 #include "driver/game_loop.h"
 #include "driver/input.h"
-#include "driver/log.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
+#include "search/clock.h"
 #include "search/mate.h"
 #include "search/think.h"
 
@@ -52,6 +53,11 @@ void apply_resign_rule() {
     }
 }
 
+// The analysis search stops for any waiting command while analyze is in force.
+bool poll_analysis_input() {
+    return analyzing && analysis_input_waiting();
+}
+
 }  // namespace
 
 void engine_turn() {
@@ -71,6 +77,7 @@ void analysis_search() {
     if (root_count == 0) return;  // the next pass announces the finished game
     depth_limit = SEARCH_DEPTH;
     analysis_running = 1;
+    search_input_poll = poll_analysis_input;
     // The solver gets a budget of its own: analysis's limit would let it run
     // for ever where there is no forced mate.
     const int analysis_limit = time_limit;
@@ -79,6 +86,7 @@ void analysis_search() {
     time_limit = analysis_limit;
     think();
     analysis_running = 0;
+    search_input_poll = nullptr;
 }
 
 }  // namespace tarvik

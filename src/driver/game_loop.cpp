@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/log.h"
 #include "driver/commands.h"
 #include "driver/engine_turn.h"
 #include "driver/input.h"
-#include "driver/log.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"
@@ -95,16 +95,16 @@ void game_loop(int side) {
     char line[INPUT_LINE_SIZE];
     char word[WORD_SIZE];
     while (true) {
-        // 1-3: rebuild the game.
+        // Rebuild the game from the set-up position and the journal.
         replay_journal();
 
-        // 4: the third occurrence of the position is claimed; the game goes on.
+        // The third occurrence of the position is claimed; the game goes on.
         if (count_repetitions(2) >= 2) {
             log_printf("draw by rep!\n");
             std::printf("1/2-1/2 {draw by repetition}\n");
         }
 
-        // 5-7: a finished game is announced; otherwise the engine may move.
+        // A finished game is announced; otherwise the engine may move.
         gen_root_moves();
         if (root_count == 0) {
             announce_game_end();
@@ -113,7 +113,7 @@ void game_loop(int side) {
             continue;
         }
 
-        // 8: one line of input for the interpreter.
+        // One line of input for the interpreter.
         if (!read_input_line(line)) return;
         if (line[0] == '\n') continue;
         line[std::strcspn(line, "\n")] = '\0';

@@ -8,8 +8,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "driver/alloc.h"
-#include "driver/log.h"
+#include "base/alloc.h"
+#include "base/log.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
 #include "movegen/movegen.h"
@@ -20,21 +20,20 @@
 
 namespace tarvik {
 
-unsigned long alloc_fail_line = 0;
-
 namespace {
 
 constexpr unsigned long HASH_SIZE_TEXT_1 = 25165776;
 constexpr unsigned long HASH_SIZE_TEXT_2 = 50331600;
 
 const char* const SQUARE_NAMES[64] = {
-    "a8", "b8", "c8", "d8", "e8", "f8", "g8", "h8", "a7", "b7", "c7", "d7", "e7",
-    "f7", "g7", "h7", "a6", "b6", "c6", "d6", "e6", "f6", "g6", "h6", "a5", "b5",
-    "c5", "d5", "e5", "f5", "g5", "h5", "a4", "b4", "c4", "d4", "e4", "f4", "g4",
-    "h4", "a3", "b3", "c3", "d3", "e3", "f3", "g3", "h3", "a2", "b2", "c2", "d2",
-    "e2", "f2", "g2", "h2", "a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1"};
+    "a8", "b8", "c8", "d8", "e8", "f8", "g8", "h8", "a7", "b7", "c7", "d7", "e7", "f7", "g7", "h7",
+    "a6", "b6", "c6", "d6", "e6", "f6", "g6", "h6", "a5", "b5", "c5", "d5", "e5", "f5", "g5", "h5",
+    "a4", "b4", "c4", "d4", "e4", "f4", "g4", "h4", "a3", "b3", "c3", "d3", "e3", "f3", "g3", "h3",
+    "a2", "b2", "c2", "d2", "e2", "f2", "g2", "h2", "a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1"};
 
-void on_sigint(int signal_number) { std::signal(signal_number, on_sigint); }
+void on_sigint(int signal_number) {
+    std::signal(signal_number, on_sigint);
+}
 
 // Two engines in one directory would write one journal. The lock is held for
 // the life of the process (the descriptor stays open); a journal that cannot
@@ -80,14 +79,14 @@ void empty_journal(unsigned long open_line, unsigned long close_line) {
 }
 
 void start_up(bool engine) {
-    // 1-3: streams, interrupt, banner.
+    // Unbuffered streams, SIGINT ignored, the banner.
     if (engine) {
         unbuffer_streams();
         std::signal(SIGINT, on_sigint);
         print_banner();
     }
 
-    // 4-6: bit tables and square tables.
+    // Bit tables and square tables.
     init_bit_tables();
     rank_of = alloc_table<int>(BOARD_SIZE, 4845);
     file_of = alloc_table<int>(BOARD_SIZE, 4846);
@@ -101,7 +100,7 @@ void start_up(bool engine) {
     for (int s = 0; s < BOARD_SIZE; s++) square_name[s] = "??";
     for (int i = 0; i < 64; i++) square_name[SQUARE_OF_INDEX[i]] = SQUARE_NAMES[i];
 
-    // 7-8: move buffers and the history stack.
+    // Move buffers and the history stack.
     quiet_buffer = alloc_table<MoveWord>(QUIET_BUFFER_SIZE, 4858);
     move_stack = alloc_table<MoveWord>(MOVE_STACK_SIZE, 4859);
     pv_buffer = alloc_table<MoveWord>(PV_BUFFER_SIZE, 4860);
@@ -114,7 +113,7 @@ void start_up(bool engine) {
     history_end = history_stack + HISTORY_SIZE;
     ply = 0;
 
-    // 9-11: the hash tables, marked empty pair by pair.
+    // The hash tables, marked empty pair by pair.
     if (engine) log_printf("size of hash tables: %lu %lu\n", HASH_SIZE_TEXT_1, HASH_SIZE_TEXT_2);
     trans_table[WHITE] = alloc_table<TTEntry>(TT_SIZE, 4873);
     trans_table[BLACK] = alloc_table<TTEntry>(TT_SIZE, 4874);
@@ -125,12 +124,12 @@ void start_up(bool engine) {
         for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash[side][i].score = EVAL_HASH_EMPTY;
     }
 
-    // 12-14: keys, evaluation tables, root list.
+    // Keys, evaluation tables, root list.
     init_position_keys();
     init_eval_square_tables();
     root_list = alloc_table<RootMove>(ROOT_LIST_SIZE, 4943);
 
-    // 15-16: closing lines and prompt, then the journal is emptied.
+    // Closing lines and prompt, then the journal is emptied.
     if (engine) {
         log_printf("\nTARVIK runs only in a winboard compatible chess gui.\n");
         log_printf("Type 'quit' or 'exit' to terminate program.\n");

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "eval/tables.h"

@@ -1,6 +1,6 @@
 #include "eval/tables.h"
 
-#include "driver/alloc.h"
+#include "base/alloc.h"
 
 namespace tarvik {
 

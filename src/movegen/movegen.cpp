@@ -9,9 +9,6 @@
 
 namespace tarvik {
 
-MoveWord* move_stack;
-MoveWord* move_stack_top;
-MoveWord* move_stack_end;
 MoveWord* quiet_buffer;
 MoveWord* quiet_top;
 

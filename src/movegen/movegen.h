@@ -1,14 +1,11 @@
 // Pseudo-legal moves in the engine's fixed order, and the root list.
 #pragma once
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "position/board.h"
 
 namespace tarvik {
 
-extern MoveWord* move_stack;  // MOVE_STACK_SIZE slots shared by all plies
-extern MoveWord* move_stack_top;
-extern MoveWord* move_stack_end;
 extern MoveWord* quiet_buffer;  // QUIET_BUFFER_SIZE slots, scratch of one generation
 extern MoveWord* quiet_top;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"

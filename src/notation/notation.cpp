@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/make_move.h"

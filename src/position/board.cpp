@@ -24,6 +24,10 @@ HistoryEntry* history_base;
 HistoryEntry* history_top;
 HistoryEntry* history_end;
 
+MoveWord* move_stack;
+MoveWord* move_stack_top;
+MoveWord* move_stack_end;
+
 int count_repetitions(int limit) {
     const HistoryEntry* cur = history_top;
     const HistoryEntry* e = history_top;

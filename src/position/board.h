@@ -172,6 +172,11 @@ extern HistoryEntry* history_base;   // entry 1, the set-up position
 extern HistoryEntry* history_top;    // the current position
 extern HistoryEntry* history_end;    // one past the last entry
 
+// The move stack is shared by all plies; set-up empties it with the position.
+extern MoveWord* move_stack;  // MOVE_STACK_SIZE slots
+extern MoveWord* move_stack_top;
+extern MoveWord* move_stack_end;
+
 // ---- functions ----------------------------------------------------------
 
 inline PieceRecord* king_of(int side) {

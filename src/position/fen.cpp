@@ -1,7 +1,6 @@
 #include "position/fen.h"
 
-#include "driver/log.h"
-#include "movegen/movegen.h"
+#include "base/log.h"
 #include "position/board.h"
 #include "position/keys.h"
 

@@ -1,6 +1,6 @@
 #include "position/keys.h"
 
-#include "driver/alloc.h"
+#include "base/alloc.h"
 
 namespace tarvik {
 

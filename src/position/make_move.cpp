@@ -1,6 +1,6 @@
 #include "position/make_move.h"
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "position/keys.h"
 
 namespace tarvik {

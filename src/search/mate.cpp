@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"
@@ -31,14 +31,14 @@ int horizon_in_check(const MoveWord* base) {
 }  // namespace
 
 int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
-    // 1-2.
+    // A sound window and depth, room for the line, and the clock.
     if (alpha >= beta) fatal_check(4294);
     if (depth < 0) fatal_check(4295);
     check_pv_room(pv);
     pv[0] = MOVE_NONE;
     if (clock_test()) return SCORE_TIMEOUT;
 
-    // 3. The node's window and the table.
+    // The node's own window and the table.
     int a = -beta;
     int b = -alpha;
     MoveWord* const base = move_stack_top;
@@ -46,11 +46,11 @@ int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
     int h;
     if (tt_probe(depth, a, b, h, score)) goto done;
 
-    // 4. Repetition.
+    // A repetition scores as a draw.
     if (is_repetition()) return 0;
 
     {
-        // 5-8. The horizon stores its score with the probe's hash move.
+        // The horizon stores its score with the probe's hash move.
         const int checked = in_check();
         if (depth == 0 && !checked) {
             score = 0;
@@ -66,7 +66,7 @@ int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
         }
         const int n = int(move_stack_top - base);
 
-        // 9. The hash move first, then the list; at depth 1 only checks are
+        // The hash move first, then the list; at depth 1 only checks are
         // searched, the other moves score 0 with no line.
         LoopResult loop;
         if (!move_loop(base, n, first_move(h, n), a, b, pv, loop, checked, false,
@@ -82,19 +82,19 @@ int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
             return SCORE_TIMEOUT;
         }
 
-        // 10. Mate or stalemate; nothing is stored.
+        // No legal move: mate or stalemate; nothing is stored.
         if (loop.legal == 0) {
             move_stack_top = base;
             return checked ? SCORE_MATE : 0;
         }
 
-        // 11.
+        // Store the result.
         tt_store(depth, loop.best, a, b, loop.best_index);
         score = loop.best;
     }
 
 done:
-    // 12.
+    // -SCORE_INF cannot come out of a sound search.
     if (score == -SCORE_INF) fatal_check(4453);
     move_stack_top = base;
     return -score;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "movegen/attack.h"
 #include "position/board.h"
 #include "position/make_move.h"

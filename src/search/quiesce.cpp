@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "eval/evaluate.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
@@ -124,18 +124,18 @@ int quiesce(int negate, int alpha, int beta, int capture_depth, MoveWord* pv) {
     visit_count++;
     check_pv_room(pv);
     if (move_stack_top + QUIESCE_MOVE_ROOM > move_stack_end) fatal_check(4259);
-    // 1. Window in the view of the side to move.
+    // The window in the view of the side to move.
     pv[0] = MOVE_NONE;
     const int a = negate ? -beta : alpha;
     const int b = negate ? -alpha : beta;
     const int sign = negate ? -1 : 1;
     MoveWord* const base = move_stack_top;
 
-    // 2. Stand pat.
+    // Stand pat: the static score is a lower bound.
     int best = evaluate();
     if (best >= b) return sign * best;
 
-    // 3-4. Victims most valuable first, each with its captures in order.
+    // Victims most valuable first, each with its captures in order.
     MoveWord* child = pv + 1;
     const int s = side_to_move;
     const int o = other_side;
@@ -174,7 +174,7 @@ int quiesce(int negate, int alpha, int beta, int capture_depth, MoveWord* pv) {
         }
     }
 
-    // 5.
+    // The best of standing pat and the captures.
     move_stack_top = base;
     return sign * best;
 }

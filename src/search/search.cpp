@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/make_move.h"
@@ -15,40 +15,40 @@ namespace tarvik {
 
 int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
     visit_count++;
-    // 1-2.
+    // A sound window and depth, and room for the line.
     if (alpha >= beta) fatal_check(3981);
     if (depth < 0) fatal_check(3982);
     check_pv_room(pv);
     pv[0] = MOVE_NONE;
 
-    // 3. Clock.
+    // Out of time: the caller drops everything below.
     if (clock_test()) return SCORE_TIMEOUT;
 
-    // 4. The node's own window.
+    // The node's own window.
     int a = -beta;
     int b = -alpha;
     MoveWord* const base = move_stack_top;
     int score;
 
-    // 5. Transposition table.
+    // An entry deep enough settles the node or narrows its window.
     int h;
     if (tt_probe(depth, a, b, h, score)) goto done;
 
-    // 6. Repetition.
+    // A repetition scores as a draw.
     if (is_repetition()) {
         move_stack_top = base;
         return 0;
     }
 
     {
-        // 7-8. Check test and horizon.
+        // At the horizon, out of check, the capture search takes over.
         const int checked = in_check();
         if (depth == 0 && !checked) {
             score = quiesce(0, a, b, 0, pv);
             goto done;
         }
 
-        // 9. Null move.
+        // Null move: passing and still failing high cuts the node.
         if (!null_forbidden && !checked && depth > 2 &&
             history_top->material[side_to_move] >= NULL_MOVE_MATERIAL) {
             make_move(MOVE_NULL);
@@ -64,12 +64,12 @@ int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
             }
         }
 
-        // 10. Moves.
+        // Every pseudo-legal move of the side to move.
         gen_count++;
         gen_all_moves(side_to_move, other_side);
         const int n = int(move_stack_top - base);
 
-        // 11-12. The hash move first, then the list in order.
+        // The hash move first, then the list in order.
         const int new_depth = checked ? depth : depth - 1;
         LoopResult loop;
         if (!move_loop(base, n, first_move(h, n), a, b, pv, loop, checked, new_depth == 0,
@@ -80,19 +80,19 @@ int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
             return SCORE_TIMEOUT;
         }
 
-        // 13. Mate or stalemate; nothing is stored.
+        // No legal move: mate or stalemate; nothing is stored.
         if (loop.legal == 0) {
             move_stack_top = base;
             return checked ? SCORE_MATE : 0;
         }
 
-        // 14.
+        // Store the result.
         tt_store(depth, loop.best, a, b, loop.best_index);
         score = loop.best;
     }
 
 done:
-    // 15.
+    // -SCORE_INF cannot come out of a sound search.
     if (score == -SCORE_INF) fatal_check(4257);
     move_stack_top = base;
     return -score;

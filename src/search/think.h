@@ -1,7 +1,7 @@
 // Iterative deepening over the root list under the processor-time limit.
 #pragma once
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "position/board.h"
 #include "search/trans_table.h"
 

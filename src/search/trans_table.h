@@ -1,14 +1,13 @@
-// The transposition tables and the processor-time test shared by the searches.
+// The transposition tables shared by the searches.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
 
-#include "driver/input.h"
-#include "driver/log.h"
 #include "eval/evaluate.h"
 #include "position/board.h"
+#include "search/clock.h"
 
 namespace tarvik {
 
@@ -41,23 +40,6 @@ struct TTEntry {
 static_assert(sizeof(TTEntry) == 24);
 
 extern TTEntry* trans_table[2];  // by side to move
-
-constexpr long CLOCK_STEP = 100000;
-constexpr double CLOCK_TICKS_PER_SECOND = 1000000.0;
-// Reading the processor clock is a system call that costs as much as a
-// search node, so a node reads it only when this many nodes have passed
-// since the last reading: a few microseconds against the 0.1 s step.
-constexpr int CLOCK_READ_INTERVAL = 64;
-
-extern long last_clock;
-extern int clock_countdown;  // nodes until the next reading
-extern double cpu_elapsed;
-extern int time_limit;  // seconds of processor time
-extern int64_t node_count;
-extern int64_t gen_count;
-// Every position entered by the full-width and the capture search; nothing
-// resets it but its reader (the bench and the tool's search).
-extern int64_t visit_count;
 
 // The entry slot of the current position in the table of the side to move.
 inline TTEntry* tt_slot() {
@@ -118,32 +100,6 @@ inline void tt_store(int depth, int best, int a, int b, int move_index) {
     e->score = best;
     e->key_word1 = key.word1;
     e->control = uint64_t(depth) | (key.word0 & TT_KEY_BITS) | bound;
-}
-
-// Starts the processor-time budget of one search call.
-inline void start_clock() {
-    last_clock = std::clock();
-    cpu_elapsed = 0;
-    clock_countdown = CLOCK_READ_INTERVAL;
-}
-
-// Made at every node; the time is booked only once more than CLOCK_STEP
-// ticks have passed. True when the search must stop: the time limit is
-// exceeded, or, while analysing, a command is waiting.
-inline bool clock_test() {
-    if (--clock_countdown > 0) return false;
-    clock_countdown = CLOCK_READ_INTERVAL;
-    const long now = std::clock();
-    if (now < last_clock) {
-        log_printf("clock time cycle detected!\n");
-        last_clock = now;
-    } else if (now - last_clock > CLOCK_STEP) {
-        cpu_elapsed += double(now - last_clock) / CLOCK_TICKS_PER_SECOND;
-        last_clock = now;
-        if (cpu_elapsed > double(time_limit)) return true;
-        if (analyzing && analysis_input_waiting()) return true;
-    }
-    return false;
 }
 
 }  // namespace tarvik

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
@@ -16,7 +16,7 @@
 #include "position/fen.h"
 #include "position/make_move.h"
 #include "position_fen.h"
-#include "test_setup.h"
+#include "support.h"
 
 using namespace tarvik;
 using tarvik::test::FenView;
@@ -24,10 +24,10 @@ using tarvik::test::position_fen;
 
 namespace {
 
-using tarvik::test::sq;
+using support::sq;
 
 void load(const std::string& fen) {
-    test::set_position(fen);
+    support::set_position(fen);
 }
 
 // Forgets the stored result of the current position, so that the next
@@ -56,7 +56,7 @@ int pieces_score(int side) {
 
 class EvalTest : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() { test::start_once(); }
+    static void SetUpTestSuite() { support::ensure_started(); }
 };
 
 // ---- tables -----------------------------------------------------------------

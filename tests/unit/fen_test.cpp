@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "position/board.h"
 #include "position/check.h"
 #include "position/make_move.h"

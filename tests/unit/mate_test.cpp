@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
@@ -19,18 +19,17 @@
 #include "search/trans_table.h"
 #include "support.h"
 #include "table_setup.h"
-#include "test_setup.h"
 
 using namespace tarvik;
+using support::san_of;
 using tarvik::test::own_entry;
 using tarvik::test::plant_entry;
-using tarvik::test::san_of;
 
 namespace {
 
 // A position from FEN with empty tables and the solver's root at it.
 void fresh_position(const std::string& fen, int seconds = 1000000) {
-    test::set_position(fen);
+    support::set_position(fen);
     clear_hash_tables();
     time_limit = seconds;
     start_clock();

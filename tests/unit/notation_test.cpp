@@ -8,13 +8,13 @@
 #include "movegen/movegen.h"
 #include "notation/input.h"
 #include "position/make_move.h"
-#include "test_setup.h"
+#include "support.h"
 
 using namespace tarvik;
-using tarvik::test::coord_of;
-using tarvik::test::san_of;
-using tarvik::test::set_position;
-using tarvik::test::sq;
+using support::coord_of;
+using support::san_of;
+using support::set_position;
+using support::sq;
 
 namespace {
 

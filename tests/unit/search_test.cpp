@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/log.h"
+#include "base/log.h"
 #include "eval/evaluate.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
@@ -19,22 +19,22 @@
 #include "search/quiesce.h"
 #include "search/think.h"
 #include "search/trans_table.h"
+#include "support.h"
 #include "table_setup.h"
-#include "test_setup.h"
 
 using namespace tarvik;
-using tarvik::test::coord_of;
+using support::coord_of;
+using support::ensure_started;
+using support::san_of;
 using tarvik::test::own_entry;
 using tarvik::test::plant_entry;
-using tarvik::test::san_of;
-using tarvik::test::start_once;
 
 namespace {
 
 // A fresh position from FEN with empty tables, so results do not depend on
 // what an earlier test left behind.
 void set_position(const std::string& fen) {
-    start_once();
+    ensure_started();
     clear_hash_tables();
     load_fen((fen + " ").c_str());
     time_limit = 1000000;
@@ -442,7 +442,7 @@ TEST(Think, TimeLimitZeroEndsAtTheFirstClockUpdate) {
 TEST(Bench, SignatureIsFixed) {
     constexpr int DEPTH = 4;
     constexpr int64_t SIGNATURE = 934201;
-    start_once();
+    ensure_started();
     int64_t runs[2] = {0, 0};
     double seconds = 0;
     for (int64_t& total : runs) {

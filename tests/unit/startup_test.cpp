@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/alloc.h"
+#include "base/alloc.h"
 #include "support.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "notation/notation.h"
 #include "position/fen.h"
 #include "position/make_move.h"
-#include "test_setup.h"
 
 using namespace tarvik;
 
@@ -25,12 +24,17 @@ extern "C" const char* __asan_default_options() {
 namespace support {
 
 void ensure_started() {
-    tarvik::test::start_once();
+    static const bool started = (start_up(false), true);
+    (void)started;
 }
 
 void set_up(const char* fen) {
     ensure_started();
     load_fen(fen);
+}
+
+void set_position(const std::string& fen) {
+    set_up((fen + " ").c_str());
 }
 
 MoveWord root_move(const std::string& coord) {

@@ -1,5 +1,5 @@
 // Helpers shared by the unit tests: one start-up per process, positions set
-// up from FEN, moves found by their coordinate text, fatal exits observed.
+// up from FEN, moves found by and written as text, fatal exits observed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "notation/notation.h"
 #include "position/board.h"
 
 namespace support {
@@ -18,6 +19,25 @@ void ensure_started();
 
 // ensure_started, then load_fen.
 void set_up(const char* fen);
+
+// set_up with the trailing blank that setboard adds.
+void set_position(const std::string& fen);
+
+// "e4" -> the Square of e4.
+inline tarvik::Square sq(const char* name) {
+    return tarvik::square_at(name[0] - 'a', name[1] - '0');
+}
+
+// The texts the notation writes into move_text, as strings.
+inline std::string san_of(tarvik::MoveWord m) {
+    tarvik::move_to_san(m);
+    return tarvik::move_text;
+}
+
+inline std::string coord_of(tarvik::MoveWord m) {
+    tarvik::move_to_coord(m);
+    return tarvik::move_text;
+}
 
 // The root-list move with this coordinate text (e2e4, e7e8Q, o-o), or MOVE_NONE.
 tarvik::MoveWord root_move(const std::string& coord);

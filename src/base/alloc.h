@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "driver/log.h"
+#include "base/log.h"
 
 namespace tarvik {
 
