@@ -12,6 +12,7 @@
 #include "search/clock.h"
 #include "search/mate.h"
 #include "search/think.h"
+#include "search/trans_table.h"
 
 namespace tarvik {
 
@@ -84,6 +85,10 @@ void analysis_search() {
     time_limit = ANALYSIS_MATE_SECONDS;
     mate_driver();
     time_limit = analysis_limit;
+    // The solver's horizon entries are bounds of its own narrow window, not of
+    // a real search: think starts from empty tables, as a search of the
+    // position alone would.
+    clear_trans_tables();
     think();
     analysis_running = 0;
     search_input_poll = nullptr;

@@ -119,8 +119,8 @@ void start_up(bool engine) {
     trans_table[BLACK] = alloc_table<TTEntry>(TT_SIZE, 4874);
     eval_hash[WHITE] = alloc_table<EvalHashEntry>(EVAL_HASH_SIZE, 4875);
     eval_hash[BLACK] = alloc_table<EvalHashEntry>(EVAL_HASH_SIZE, 4876);
+    clear_trans_tables();
     for (int side = WHITE; side <= BLACK; side++) {
-        for (int i = 0; i < TT_SIZE; i++) trans_table[side][i].control = TT_EMPTY;
         for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash[side][i].score = EVAL_HASH_EMPTY;
     }
 

@@ -145,18 +145,19 @@ int evaluate() {
     const int other = other_side;
     const HistoryEntry* h = history_top;
     const int material = h->material[side] - h->material[other];
-    if (piece_total[WHITE] + piece_total[BLACK] <= 3) return few_man_score(side, other, material);
+    if (piece_total[WHITE] + piece_total[BLACK] <= 3)
+        return clamp_static_score(few_man_score(side, other, material));
 
     EvalHashEntry& entry = eval_hash[side][h->key.word0 & EVAL_HASH_MASK];
     if (entry.score != EVAL_HASH_EMPTY && entry.key_word0 == h->key.word0 &&
         entry.key_word1 == h->key.word1) {
-        return material + entry.score;
+        return clamp_static_score(material + entry.score);
     }
     const int pos = positional_score();
     entry.score = pos;
     entry.key_word0 = h->key.word0;
     entry.key_word1 = h->key.word1;
-    return material + pos;
+    return clamp_static_score(material + pos);
 }
 
 }  // namespace tarvik

@@ -14,6 +14,19 @@ constexpr uint64_t EVAL_HASH_MASK = EVAL_HASH_SIZE - 1;
 // A lone rook or queen against a lone king scores this far above material.
 constexpr int LONE_MAJOR_BONUS = 20000;
 
+// No static score passes this bound, so that only a found mate scores beyond
+// the search's mate threshold (one above it), however much material is on
+// the board.
+constexpr int STATIC_SCORE_LIMIT = 25999;
+
+// ---- helpers ------------------------------------------------------------
+
+constexpr int clamp_static_score(int score) {
+    return score > STATIC_SCORE_LIMIT    ? STATIC_SCORE_LIMIT
+           : score < -STATIC_SCORE_LIMIT ? -STATIC_SCORE_LIMIT
+                                         : score;
+}
+
 // ---- types --------------------------------------------------------------
 
 struct EvalHashEntry {
@@ -32,7 +45,8 @@ extern EvalHashEntry* eval_hash[2];
 // ---- functions ----------------------------------------------------------
 
 // Score of the current position for the side to move: few-man rules, else
-// material plus the positional part, from the hash or computed and stored.
+// material plus the positional part, from the hash or computed and stored;
+// clamped to +-STATIC_SCORE_LIMIT.
 int evaluate();
 
 // Resets and fills attack_balance and pawn_files for the current position.

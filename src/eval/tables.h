@@ -10,11 +10,9 @@ namespace tarvik {
 
 // ---- constants ----------------------------------------------------------
 
-// attack_balance on Squares 26..117 before counting: 0 on the board, -1 on
-// the border squares between one rank's h-square and the next rank's a-square.
-constexpr int ATTACK_BALANCE_FIRST = 26;
-constexpr int ATTACK_BALANCE_SPAN = 92;
-
+// attack_balance before counting: 0 on the board, -1 on every border
+// square. Knights and kings count attacks on border squares too, so every
+// entry is reset, or the border counts would grow without bound.
 // Number of steps in DIRECTIONS for knights, bishops, rooks, queens and
 // kings. Every evaluation term over a piece's steps is a sum, so the order of
 // the steps is free: the evaluation walks White's lists with their lengths
@@ -24,12 +22,15 @@ constexpr int STEP_COUNT[6] = {0, 8, 4, 4, 8, 8};
 // ---- types --------------------------------------------------------------
 
 struct AttackBalanceTemplate {
-    int entry[ATTACK_BALANCE_SPAN];
+    int entry[BOARD_SIZE];
 };
 
 constexpr AttackBalanceTemplate make_attack_balance_template() {
     AttackBalanceTemplate t{};
-    for (int i = 0; i < ATTACK_BALANCE_SPAN; i++) t.entry[i] = i % 12 < 8 ? 0 : -1;
+    for (int i = 0; i < BOARD_SIZE; i++) {
+        const bool on_board = i / 12 >= 2 && i / 12 <= 9 && i % 12 >= 2 && i % 12 <= 9;
+        t.entry[i] = on_board ? 0 : -1;
+    }
     return t;
 }
 constexpr AttackBalanceTemplate ATTACK_BALANCE_TEMPLATE = make_attack_balance_template();
@@ -89,9 +90,9 @@ void init_bit_tables();
 // tables (start-up, after the position keys).
 void init_eval_square_tables();
 
-// Copies ATTACK_BALANCE_TEMPLATE over Squares 26..117 of attack_balance.
+// Copies ATTACK_BALANCE_TEMPLATE over every entry of attack_balance.
 inline void reset_attack_balance() {
-    std::memcpy(attack_balance + ATTACK_BALANCE_FIRST, ATTACK_BALANCE_TEMPLATE.entry,
+    std::memcpy(attack_balance, ATTACK_BALANCE_TEMPLATE.entry,
                 sizeof ATTACK_BALANCE_TEMPLATE.entry);
 }
 

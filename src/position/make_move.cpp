@@ -66,6 +66,13 @@ inline void place_promoted(NewEntry& e, MoveWord flags, Square to, int side) {
     while (r->kind == kind) r++;
     r->kind = kind;
     r->square = to;
+    // A brand-new piece: a reused slot may still hold the flags of the record
+    // that compaction copied away, which would give it castling rights in the
+    // key or a capture history. Unmake gives the slot its flags back.
+    e.n->old_moved = r->moved;
+    e.n->old_has_captured = r->has_captured;
+    r->moved = 1;
+    r->has_captured = 0;
     (*r->count)++;
     board[to] = r;
     key_toggle(e.ps, r, to);
@@ -233,6 +240,8 @@ void unmake_move() {
         PieceRecord* promoted = board[to];
         promoted->square = -1;
         promoted->kind = -1;
+        promoted->moved = n->old_moved;
+        promoted->has_captured = n->old_has_captured;
         (*promoted->count)--;
         if (f & MOVE_PROMO_CAPTURE) {
             PieceRecord* victim = n->captured;

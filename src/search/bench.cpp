@@ -65,8 +65,8 @@ const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT] = {
 };
 
 void clear_hash_tables() {
+    clear_trans_tables();
     for (int side = WHITE; side <= BLACK; side++) {
-        for (int i = 0; i < TT_SIZE; i++) trans_table[side][i].control = TT_EMPTY;
         for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash[side][i].score = EVAL_HASH_EMPTY;
     }
 }

@@ -56,7 +56,8 @@ void think() {
     // Start.
     const int checked = in_check();
     root_best = 0;
-    root_list[0].score = history_top->material[side_to_move] - history_top->material[other_side];
+    root_list[0].score =
+        clamp_static_score(history_top->material[side_to_move] - history_top->material[other_side]);
     start_clock();
 
     for (int i = 1; i <= depth_limit; i++) {

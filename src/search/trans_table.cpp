@@ -4,4 +4,10 @@ namespace tarvik {
 
 TTEntry* trans_table[2];
 
+void clear_trans_tables() {
+    for (int side = WHITE; side <= BLACK; side++) {
+        for (int i = 0; i < TT_SIZE; i++) trans_table[side][i].control = TT_EMPTY;
+    }
+}
+
 }  // namespace tarvik

@@ -15,6 +15,7 @@ constexpr int SCORE_MATE = 28000;
 constexpr int SCORE_INF = 30000;
 constexpr int SCORE_TIMEOUT = 32000;
 constexpr int MATE_THRESHOLD = 26000;
+static_assert(STATIC_SCORE_LIMIT == MATE_THRESHOLD - 1, "only a found mate may pass the threshold");
 
 constexpr int TT_SIZE = 524288;
 constexpr uint64_t TT_INDEX_MASK = 0x7ffff;
@@ -40,6 +41,9 @@ struct TTEntry {
 static_assert(sizeof(TTEntry) == 24);
 
 extern TTEntry* trans_table[2];  // by side to move
+
+// Marks every entry of both sides' tables empty.
+void clear_trans_tables();
 
 // The entry slot of the current position in the table of the side to move.
 inline TTEntry* tt_slot() {

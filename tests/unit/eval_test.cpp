@@ -116,15 +116,31 @@ TEST_F(EvalTest, SquareTablesMirrorForBlack) {
     }
 }
 
-TEST_F(EvalTest, AttackBalanceResetClearsBoardSquares) {
+TEST_F(EvalTest, AttackBalanceResetSetsEveryEntry) {
     for (Square s = 0; s < BOARD_SIZE; s++) attack_balance[s] = 99;
     reset_attack_balance();
-    for (int i = 0; i < 64; i++) EXPECT_EQ(attack_balance[SQUARE_OF_INDEX[i]], 0);
-    for (Square s = 34; s <= 106; s += 12) {
-        for (Square b = s; b < s + 4; b++) EXPECT_EQ(attack_balance[b], -1) << b;
+    for (Square s = 0; s < BOARD_SIZE; s++) {
+        EXPECT_EQ(attack_balance[s], rank_of[s] == -1 ? -1 : 0) << s;
     }
-    EXPECT_EQ(attack_balance[25], 99);
-    EXPECT_EQ(attack_balance[118], 99);
+}
+
+// Knights and kings count attacks on border squares beyond the playable
+// rows; counting the same position again must give the same counts there.
+TEST_F(EvalTest, BorderCountsDoNotGrowFromOneEvaluationToTheNext) {
+    load("N3k2N/8/8/8/8/8/8/N3K2N w - - 0 1");
+    count_attacks();
+    const std::vector<int> first(attack_balance, attack_balance + BOARD_SIZE);
+    for (int i = 0; i < 3; i++) count_attacks();
+    for (Square s = 0; s < BOARD_SIZE; s++) EXPECT_EQ(attack_balance[s], first[s]) << s;
+    EXPECT_EQ(attack_balance[SQ_A8 - 25], 0);  // border -1, one jump of the a8 knight
+}
+
+TEST(StaticScore, IsClampedJustBelowTheMateThreshold) {
+    const std::pair<int, int> cases[] = {{0, 0},           {25998, 25998},  {25999, 25999},
+                                         {26000, 25999},   {31078, 25999},  {-25999, -25999},
+                                         {-26000, -25999}, {-40000, -25999}};
+    for (const auto& [score, clamped] : cases)
+        EXPECT_EQ(clamp_static_score(score), clamped) << score;
 }
 
 // ---- pawn structure ---------------------------------------------------------

@@ -129,14 +129,15 @@ TEST_F(EngineTest, OnlyAPlainCaptureSetsHasCaptured) {
     EXPECT_EQ(piece_total[BLACK], 1);
     unmake_move();
     EXPECT_EQ(rook->has_captured, 0);
-    // A capture with promotion leaves the new piece's flags as its slot held them.
+    // A capture with promotion brings in a new piece that has captured
+    // nothing, whatever its slot held.
     PieceRecord& slot = piece_lists[WHITE][QUEEN][0];
     slot.has_captured = 1;
     slot.moved = 0;
     support::play({"b7a8Q"});
     EXPECT_EQ(board[SQ_A8], &slot);
-    EXPECT_EQ(slot.has_captured, 1);
-    EXPECT_EQ(slot.moved, 0);
+    EXPECT_EQ(slot.has_captured, 0);
+    EXPECT_EQ(slot.moved, 1);
 }
 
 TEST_F(EngineTest, PromotionTakesTheFirstFreeRecordAndGivesItBack) {
@@ -161,6 +162,34 @@ TEST_F(EngineTest, PromotionTakesTheFirstFreeRecordAndGivesItBack) {
     EXPECT_EQ(queens[1].square, -1);
     EXPECT_EQ(board[square_at(1, 7)], &piece_lists[WHITE][PAWN][0]);
     EXPECT_EQ(position_fault(), "");
+}
+
+// Compaction copies the h1 rook into the first slot and leaves its flags in
+// the second, now free; the rook promoted into that slot on h8 is new: moved,
+// no capture, no castling term in the key. Unmake gives the slot back as it was.
+TEST_F(EngineTest, APromotedPieceStartsMovedAndWithoutACapture) {
+    support::set_up("r3k3/7P/8/8/8/8/1b6/R3K2R b KQq - 0 1");
+    support::play({"b2a1"});
+    compact_piece_lists();
+    PieceRecord* slot = &piece_lists[WHITE][ROOK][1];
+    ASSERT_EQ(slot->kind, -1);
+    ASSERT_EQ(slot->moved, 0);
+    slot->has_captured = 1;  // as a record that had captured would leave it
+    support::play({"h7h8R"});
+    ASSERT_EQ(board[SQ_H8], slot);
+    EXPECT_EQ(slot->moved, 1);
+    EXPECT_EQ(slot->has_captured, 0);
+    EXPECT_EQ(position_fault(), "");
+    const PositionKey reached = history_top->key;
+
+    unmake_move();
+    EXPECT_EQ(slot->kind, -1);
+    EXPECT_EQ(slot->moved, 0);
+    EXPECT_EQ(slot->has_captured, 1);
+
+    load_fen("r3k2R/8/8/8/8/8/8/b3K2R b Kq - 0 2 ");
+    EXPECT_EQ(reached.word0, history_top->key.word0);
+    EXPECT_EQ(reached.word1, history_top->key.word1);
 }
 
 TEST_F(EngineTest, PromotionWithoutAPieceFlagGivesAKnight) {

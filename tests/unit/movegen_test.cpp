@@ -199,14 +199,13 @@ TEST_F(EngineTest, APawnOnACornerHasNoDoubleStep) {
 }
 
 // After compaction a free slot can hold `moved` 0; a piece promoted into it on
-// a corner must not pass for an unmoved rook.
+// a corner must not pass for an unmoved rook, whatever the slot held.
 TEST_F(EngineTest, APiecePromotedOntoACornerIsNoCastlingRook) {
     support::set_up("2b1k3/8/B7/8/8/8/6p1/4K2R w K - 0 1");
     support::play({"a6c8"});
     compact_piece_lists();
     support::play({"g2h1B"});
     ASSERT_EQ(board[SQ_H1]->color, BLACK);
-    ASSERT_EQ(board[SQ_H1]->moved, 0);
     ASSERT_EQ(board[SQ_E1]->moved, 0);
     ASSERT_EQ(position_fault(), "");
     EXPECT_FALSE(has_word(support::pseudo_legal_coords(), "o-o"));

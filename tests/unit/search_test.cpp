@@ -435,6 +435,47 @@ TEST(Think, TimeLimitZeroEndsAtTheFirstClockUpdate) {
     EXPECT_EQ(history_top->key.word1, key.word1);
 }
 
+// Positions whose material alone passes the mate threshold: the search must
+// still run in sound windows and prefer the real mate.
+struct HugeMaterialCase {
+    const char* fen;
+    const char* mate;
+};
+
+class HugeMaterial : public ::testing::TestWithParam<HugeMaterialCase> {};
+
+TEST_P(HugeMaterial, SearchFindsTheMateWithoutABrokenWindow) {
+    set_position(GetParam().fen);
+    EXPECT_EQ(evaluate(), STATIC_SCORE_LIMIT);
+    fatal_throws = true;
+    try {
+        run_think(3);
+    } catch (const FatalExit& e) {
+        testing::internal::GetCapturedStdout();
+        ADD_FAILURE() << "fatal line " << e.line;
+    }
+    fatal_throws = false;
+    EXPECT_EQ(san_of(root_list[root_best].move), GetParam().mate);
+    EXPECT_EQ(chosen_score, SCORE_MATE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, HugeMaterial,
+    ::testing::Values(HugeMaterialCase{"7k/6p1/8/8/8/8/QQQQQQQP/RNBQKBNR w - - 0 1", "Qbxg7#"},
+                      HugeMaterialCase{"7k/6p1/8/8/8/8/QQQQQQPP/RNBQKBNR w - - 0 1", "Qa8#"},
+                      HugeMaterialCase{"kb6/pp6/8/8/8/2QQQQQQ/2QQQRBR/2BNNK2 w - - 0 1", "Qxb7#"},
+                      HugeMaterialCase{"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
+                                       "Qbxb2#"}));
+
+// With the side to move the one short of material, the bound holds below
+// too: the search sees its own mate coming.
+TEST(Think, HugeMaterialAgainstTheSideToMoveStaysInRange) {
+    set_position("8/6pk/8/8/8/8/QQQQQQQP/RNBQKBNR b - - 0 1");
+    EXPECT_EQ(evaluate(), -STATIC_SCORE_LIMIT);
+    run_think(2);
+    EXPECT_EQ(chosen_score, -SCORE_MATE);
+}
+
 // ---- bench ------------------------------------------------------------------
 
 // The bench at a small depth, twice in one process from the same clean
