@@ -8,13 +8,12 @@ using namespace tarvik::fuzz;
 
 namespace {
 
-// The engine's own lines for bad input: every FEN fault of setboard, a
-// setboard word past its bound, a king that can be taken or more legal moves
-// than the root list holds in a set-up position, and a kept journal that no
-// longer fits a new setboard position.
-constexpr unsigned long ALLOWED[] = {1903, 1904, 1924, 1925, 1946, 1949, 1964,
-                                     1981, 1986, 1999, 2005, 2008, 2009, 2026,
-                                     786,  2411, 2415, 2498, 4487, 473,  0};
+// The engine's own lines for bad input: every FEN fault of setboard (a king
+// that can be taken among them), a setboard word past its bound, more legal
+// moves than the root list holds in a set-up position, and a kept journal
+// that no longer fits a new setboard position.
+constexpr unsigned long ALLOWED[] = {1903, 1904, 1924, 1925, 1946, 1949, 1964, 1981, 1986, 1999,
+                                     2005, 2008, 2009, 2026, 2030, 786,  4487, 473,  0};
 
 }  // namespace
 

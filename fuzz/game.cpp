@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "driver/commands.h"
 #include "driver/engine_turn.h"
 #include "driver/game_loop.h"
 #include "driver/input.h"
@@ -33,6 +34,7 @@ void new_run(const uint8_t* data, size_t size) {
     analyzing = 0;
     analysis_running = 0;
     time_limit = 0;
+    fixed_time_per_move = 0;
     resign_count = 0;
     game_time_used = 0;
     ply = 0;

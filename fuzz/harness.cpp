@@ -96,18 +96,27 @@ extern "C" clock_t clock() noexcept {
 
 // A fatal check in the middle of a journal pass leaves game.txt open: the
 // engine would exit there, the fuzzer goes on. The targets are linked with
-// --wrap=fopen,--wrap=fclose, so the harness sees every journal stream and
-// closes those that an input left open.
+// --wrap=fopen,--wrap=fdopen,--wrap=fclose, so the harness sees every journal
+// stream (the engine opens the journal as a descriptor and makes its streams
+// with fdopen, which it uses for nothing else) and closes those that an input
+// left open.
 namespace {
 std::vector<FILE*> journal_streams;
 }
 
 extern "C" FILE* __real_fopen(const char* path, const char* mode);
+extern "C" FILE* __real_fdopen(int fd, const char* mode);
 extern "C" int __real_fclose(FILE* f);
 
 extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
     FILE* f = __real_fopen(path, mode);
     if (f != nullptr && std::strcmp(path, "game.txt") == 0) journal_streams.push_back(f);
+    return f;
+}
+
+extern "C" FILE* __wrap_fdopen(int fd, const char* mode) {
+    FILE* f = __real_fdopen(fd, mode);
+    if (f != nullptr) journal_streams.push_back(f);
     return f;
 }
 

@@ -19,6 +19,8 @@
 
 namespace tarvik {
 
+int fixed_time_per_move = 0;
+
 namespace {
 
 constexpr const char* FEATURES[] = {
@@ -98,13 +100,14 @@ void set_board(const char* args) {
     }
 }
 
+// The search itself runs at the read step of every pass while analysing
+// (game_loop), with its own limit: the game's limit is never replaced, so
+// leaving analysis needs to give nothing back.
 void start_analysis() {
-    time_limit = ANALYZE_TIME_LIMIT;
     analyzing = 1;
     analyze_mode = 1;
     sides_fixed = 0;
     force_mode = 1;
-    analysis_search();
 }
 
 // A word that is no command may be a move: appended when it fits a legal one.
@@ -156,14 +159,25 @@ void interpret_command(const char* word, const char* line) {
     } else if (is(word, "white") || is(word, "black")) {
         sides_fixed = 1;
     } else if (is(word, "st")) {
-        if (read_int(args, &value)) time_limit = value;
+        if (read_int(args, &value)) {
+            time_limit = value;
+            fixed_time_per_move = 1;
+        }
     } else if (is(word, "sd")) {
         // The search always deepens to its own limit.
     } else if (is(word, "time")) {
-        // One twentieth of the remaining centiseconds, in whole seconds.
-        if (read_int(args, &value)) time_limit = int((long long)value * 80 / 400 / 400);
+        // One twentieth of the remaining centiseconds, in whole seconds. GUIs
+        // send the clock under a fixed time per move too; it does not count then.
+        if (!fixed_time_per_move && read_int(args, &value)) {
+            time_limit = int((long long)value * 80 / 400 / 400);
+        }
     } else if (is(word, "level")) {
-        // Only st and time set the time per search.
+        // A clock control: from now on time sets the time per search.
+        fixed_time_per_move = 0;
+    } else if (is(word, "undo")) {
+        remove_journal_moves(1, 881, 882, 883);
+    } else if (is(word, "remove")) {
+        remove_journal_moves(2, 891, 892, 893);
     } else if (is(word, "setboard")) {
         set_board(args);
     } else if (is(word, "analyze")) {

@@ -75,21 +75,24 @@ void engine_turn() {
 
 void analysis_search() {
     gen_root_moves();
-    if (root_count == 0) return;  // the next pass announces the finished game
-    depth_limit = SEARCH_DEPTH;
+    if (root_count == 0) return;  // the pass has announced the finished game
     analysis_running = 1;
     search_input_poll = poll_analysis_input;
-    // The solver gets a budget of its own: analysis's limit would let it run
-    // for ever where there is no forced mate.
-    const int analysis_limit = time_limit;
-    time_limit = ANALYSIS_MATE_SECONDS;
-    mate_driver();
-    time_limit = analysis_limit;
-    // The solver's horizon entries are bounds of its own narrow window, not of
-    // a real search: think starts from empty tables, as a search of the
-    // position alone would.
-    clear_trans_tables();
-    think();
+    if (!analysis_input_waiting()) {
+        depth_limit = SEARCH_DEPTH;
+        // The solver gets a budget of its own: analysis's limit would let it
+        // run for ever where there is no forced mate.
+        const int game_limit = time_limit;
+        time_limit = ANALYSIS_MATE_SECONDS;
+        mate_driver();
+        time_limit = ANALYZE_TIME_LIMIT;
+        // The solver's horizon entries are bounds of its own narrow window, not of
+        // a real search: think starts from empty tables, as a search of the
+        // position alone would.
+        clear_trans_tables();
+        think();
+        time_limit = game_limit;
+    }
     analysis_running = 0;
     search_input_poll = nullptr;
 }

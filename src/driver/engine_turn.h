@@ -9,6 +9,7 @@ constexpr int RESIGN_THRESHOLD = -1999;  // a chosen score below it counts towar
 constexpr int RESIGN_TURNS = 5;
 constexpr int SEARCH_DEPTH = 32;
 constexpr int ANALYSIS_MATE_SECONDS = 5;  // processor time of the mate solver before analysis
+constexpr int ANALYZE_TIME_LIMIT = 1000000;
 
 // ---- globals ------------------------------------------------------------
 
@@ -21,8 +22,10 @@ extern int game_time_used;  // WallTime summed over every searched turn since st
 // legal moves of the current position (at least one).
 void engine_turn();
 
-// Looks for a forced mate for a few seconds, then searches the current
-// position with the analyze time limit; sends no move.
+// Analyses the current position unless an input line is already waiting:
+// looks for a forced mate for a few seconds, then searches with the analyze
+// time limit, until a line arrives; sends no move. The game's time limit is
+// the same afterwards. Does nothing when the game is over.
 void analysis_search();
 
 }  // namespace tarvik

@@ -1,6 +1,5 @@
 #include "driver/game_loop.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -32,35 +31,39 @@ bool is_blank(char c) {
 // Steps 1-3: the start position, then every journal move on top of it.
 void replay_journal() {
     load_fen(fen_buffer);
-    std::FILE* f = std::fopen(JOURNAL_FILE, "r");
-    if (f == nullptr) fatal_check(522);
+    std::FILE* f = open_journal_for_reading(522);
     char line[JOURNAL_LINE_SIZE];
     char word[WORD_SIZE];
     while (std::fgets(line, sizeof line, f) != nullptr) {
         line[std::strcspn(line, "\n")] = '\0';
         if (first_word(line, word) == nullptr) continue;
         gen_root_moves();
-        int index = find_move(word, 1);
-        if (index < 0) fatal_check(473);
+        int index = find_move(word, 0);
+        if (index < 0) {
+            // Not "move WORD": a GUI would read that as the engine's move.
+            log_printf("Error (illegal move in game.txt): %s\n", word);
+            list_root_moves();
+            fatal_check(473);
+        }
         make_move(root_list[index].move);
     }
     compact_piece_lists();
     if (std::fclose(f) != 0) fatal_check(524);
 }
 
-// Step 6: no legal move is left; the wording depends on analyze_mode.
+// Step 6: no legal move is left; the wording depends on analyze_mode. The
+// result line names the winner, so that a GUI records the right one. (Set-up
+// refuses a position whose side not to move is in check, so a stalemate never
+// shows a mate.)
 void announce_game_end() {
     if (in_check()) {
         if (analyze_mode) {
             log_printf(" >>> Shortest Mate Found <<< ");
         } else {
             log_printf("%sis mate!\n", SIDE_NAME[side_to_move]);
-            std::printf("computer mates\n");
+            std::printf(side_to_move == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
         }
-    } else if (analyze_mode) {
-        // Only a set-up position can leave the side that is not to move in check.
-        if (mover_in_check()) log_printf(" >>> Shortest Mate Found <<< ");
-    } else {
+    } else if (!analyze_mode) {
         log_printf("stale mate!\n");
         std::printf("1/2-1/2 {stalemate}\n");
     }
@@ -78,16 +81,6 @@ const char* first_word(const char* text, char* word) {
     }
     word[n] = '\0';
     return text;
-}
-
-void journal_append(unsigned long open_line, unsigned long close_line, const char* format, ...) {
-    std::FILE* f = std::fopen(JOURNAL_FILE, "a");
-    if (f == nullptr) fatal_check(open_line);
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(f, format, args);
-    va_end(args);
-    if (std::fclose(f) != 0) fatal_check(close_line);
 }
 
 void game_loop(int side) {
@@ -112,6 +105,10 @@ void game_loop(int side) {
             engine_turn();
             continue;
         }
+
+        // While analysing, the position just replayed is analysed before the
+        // next line is read, unless one is already waiting.
+        if (analyzing) analysis_search();
 
         // One line of input for the interpreter.
         if (!read_input_line(line)) return;

@@ -1,10 +1,5 @@
 #include "driver/startup.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -35,20 +30,6 @@ void on_sigint(int signal_number) {
     std::signal(signal_number, on_sigint);
 }
 
-// Two engines in one directory would write one journal. The lock is held for
-// the life of the process (the descriptor stays open); a journal that cannot
-// be opened at all is left to the emptying step, which reports it.
-void lock_journal() {
-    int fd = open("game.txt", O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-    if (errno == EWOULDBLOCK) {
-        log_printf("another engine uses game.txt in this directory\n");
-        fatal_check(917);
-    }
-    close(fd);  // no locks here (such as some network file systems): go on without
-}
-
 void print_banner() {
     log_printf("\nTARVIK version %s", VERSION_TEXT);
     log_printf(
@@ -70,12 +51,6 @@ void unbuffer_streams() {
     std::setbuf(stdin, nullptr);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
-}
-
-void empty_journal(unsigned long open_line, unsigned long close_line) {
-    std::FILE* f = std::fopen("game.txt", "w");
-    if (f == nullptr) fatal_check(open_line);
-    if (std::fclose(f) != 0) fatal_check(close_line);
 }
 
 void start_up(bool engine) {

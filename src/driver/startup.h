@@ -1,6 +1,8 @@
 // Start-up: streams, signal, banner, every table allocated once, keys built.
 #pragma once
 
+#include "driver/game_loop.h"  // the journal helpers start-up uses
+
 namespace tarvik {
 
 constexpr const char* VERSION_TEXT = "3.51 XV";
@@ -11,8 +13,5 @@ void unbuffer_streams();
 // Runs the start-up sequence up to the prompt. With `engine` false (the tool,
 // the tests) it prints nothing and leaves the journal alone.
 void start_up(bool engine);
-
-// Empties the journal game.txt; fatal `open_line` / `close_line` on failure.
-void empty_journal(unsigned long open_line, unsigned long close_line);
 
 }  // namespace tarvik

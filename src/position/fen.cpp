@@ -48,6 +48,24 @@ void allow_castling_piece(Square s, int side, int kind) {
     if (r->color == side && r->kind == kind) r->moved = 0;
 }
 
+// Whether a piece of the side to move could take the other king: the set-up
+// cannot be a position of a game, and move generation would take the king.
+// Walked out from each attacker; set-up is no hot path.
+bool can_take_king() {
+    const Square target = king_of(other_side)->square;
+    for (int kind = PAWN; kind <= KING; kind++) {
+        for (const PieceRecord* r = piece_lists[side_to_move][kind]; r->kind != -1; r++) {
+            // A pawn's first step is its push, which takes nothing.
+            for (const int* d = r->directions + (kind == PAWN ? 1 : 0); *d != 0; d++) {
+                Square s = r->square + *d;
+                while (r->slider && board[s] == &EMPTY_SQUARE) s += *d;
+                if (s == target) return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void consistency_check(unsigned long line) {
@@ -239,6 +257,7 @@ void load_fen(const char* text) {
     h->saved_ep_square = -1;
 
     consistency_check(2026);
+    if (can_take_king()) fatal_check(2030);
 }
 
 void compact_piece_lists() {

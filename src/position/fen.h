@@ -10,7 +10,8 @@ extern int fen_white_to_move;
 extern int fen_black_to_move;
 
 // Sets the whole position from a NUL-terminated FEN text; a malformed text
-// ends the program through fatal_check with the line of its fault.
+// ends the program through fatal_check with the line of its fault, and so
+// does a position whose side not to move is in check (2030).
 void load_fen(const char* text);
 
 // Drops the records of captured pieces from the lists (the king lists stay).

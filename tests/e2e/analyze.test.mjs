@@ -1,10 +1,13 @@
-// Analysis: a search of a million seconds that the GUI's next line ends, and
-// the two quits that leave analysis and then the program.
+// Analysis: a search of a million seconds that the GUI's next line ends, the
+// analysis of each new position the GUI's lines bring, and the two quits that
+// leave analysis and then the program.
 import assert from 'node:assert/strict';
+import { Chess } from 'chess.js';
 import { journal, startTarvik } from './lib/engine.mjs';
 import { run, test } from './lib/harness.mjs';
 
-const THINKING = /(?:^|\n)\d+ -?\d+ \d+ \d+ +\S[^\n]*\n/; // a thinking line with its moves
+const INITIAL = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+const THINKING = /(?:^|\n)\d+ -?\d+ \d+ \d+ +(\S[^\n]*)\n/; // a thinking line with its moves
 const TIMEOUT_LINE = /(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) \n/; // the line of a search that ended early
 
 // Starts an analysis and waits until it has printed its first line.
@@ -39,12 +42,62 @@ test("exit leaves analysis the same way, and '.' does not end it", async () => {
   assert.equal(await e.waitExit(), 0);
 });
 
-test('a move sent during analysis ends the search and enters the journal', async () => {
+// Waits for the next thinking line and checks that its moves are a line of
+// play from `fen`.
+async function analysisOf(e, fen) {
+  const [, moves] = await e.expect(THINKING, 10000);
+  const chess = new Chess(fen);
+  for (const san of moves.trim().split(/ +/)) {
+    assert.doesNotThrow(() => chess.move(san), `${moves} from ${fen}`);
+  }
+}
+
+test('a move, undo and setboard during analysis are followed by the analysis of the new position', async () => {
   const e = await analyzing();
   e.send('e4');
   await e.expect(TIMEOUT_LINE, 1000);
-  assert.equal(await e.sync(1), '', 'the engine does not move while it analyses');
+  await analysisOf(e, 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1');
   assert.equal(journal(e), '     e4\n');
+  e.send('e5');
+  await e.expect(TIMEOUT_LINE, 1000);
+  await analysisOf(e, 'rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2');
+  e.send('undo');
+  await e.expect(TIMEOUT_LINE, 1000);
+  await analysisOf(e, 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1');
+  assert.equal(journal(e), '     e4\n');
+  const fen = '4k3/8/8/8/8/8/4P3/4K3 b - - 0 1';
+  e.send(`setboard ${fen}`);
+  await e.expect(TIMEOUT_LINE, 1000);
+  await analysisOf(e, fen);
+  assert.equal(journal(e), '');
+  e.send('exit');
+  await e.expect(TIMEOUT_LINE, 1000);
+  assert.equal(await e.sync(1), '', 'nothing is analysed once analysis is left');
+  assert.doesNotMatch(await e.collect(300), /\S/);
+});
+
+test('a finished game is announced during analysis and not analysed', async () => {
+  const e = await analyzing();
+  e.send('setboard R6k/6pp/8/8/8/8/8/6K1 b - - 0 1');
+  await e.expect(TIMEOUT_LINE, 1000);
+  assert.equal(await e.sync(1), ' >>> Shortest Mate Found <<< ');
+  e.send('setboard 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1'); // read in a pass that still announces
+  assert.equal(await e.sync(2), ' >>> Shortest Mate Found <<< ');
+  assert.equal(await e.sync(3), '', 'stalemate: nothing to announce in analysis, nothing analysed');
+});
+
+test('after exit, or quit during analysis, a go searches with the limit from before analyze', async () => {
+  for (const leave of ['exit', 'quit']) {
+    const e = await startTarvik();
+    e.send('st 1');
+    e.send('analyze');
+    await e.expect(THINKING, 10000);
+    e.send(leave);
+    await e.expect(TIMEOUT_LINE, 1000);
+    e.send('go');
+    const m = await e.expect(/(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) [^\n]*\n\nWallTime=\d+ GameTimeUsed=\d+\n\n\nmove \S+\n/, 5000);
+    assert.equal(Number(m[3]), 1, `${leave}: ${m[0]}`);
+  }
 });
 
 test('the end of input during analysis ends the engine with status 0', async () => {

@@ -121,11 +121,26 @@ test('moves in SAN, in coordinates and as prefixes enter the journal as SAN', as
   assert.equal(journal(e), moves.map(([, san]) => san.padStart(7) + '\n').join(''));
 });
 
+test('the standard coordinate forms of castling and promotion are taken as those moves', async () => {
+  const e = await startTarvik();
+  e.send('force');
+  for (const [fen, words, sans] of [
+    ['r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', ['e1g1', 'e8c8'], ['O-O', 'O-O-O']],
+    ['r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', ['e1c1', 'e8g8'], ['O-O-O', 'O-O']],
+    ['1n2k3/P1P5/8/8/8/8/K6p/8 w - - 0 1', ['a7a8q', 'h2h1r', 'c7b8n'], ['a8=Q', 'h1=R', 'cxb8=N']],
+  ]) {
+    e.send(`setboard ${fen}`); // before any go: the journal is emptied
+    for (const word of words) e.send(word);
+    assert.equal(await e.sync(1), '');
+    assert.equal(journal(e), sans.map((san) => san.padStart(7) + '\n').join(''), words.join(' '));
+  }
+});
+
 test('words that are neither commands nor legal moves are dropped without a word', async () => {
   const e = await startTarvik();
   e.send('force');
   e.send('e4');
-  for (const word of ['foo', 'e5x', 'Ke2', 'e2e4', 'E5', 'undo', 'x'.repeat(300), 'name Someone', 'otim 100', '.'])
+  for (const word of ['foo', 'e5x', 'Ke2', 'e2e4', 'E5', 'e7e5q', 'e8g8', 'x'.repeat(300), 'name Someone', 'otim 100', '.'])
     e.send(word);
   e.send('   ');
   e.send('');
@@ -206,15 +221,17 @@ test('setboard keeps the journal once the sides are fixed, and replays it', asyn
 
 test('setboard after go keeps the journal: a move that fits no more ends the program', async () => {
   const e = await startTarvik();
+  e.send('st 0');
   e.send('force');
   e.send('e4');
   e.send('go');
   await e.expect(MOVE, 20000);
   e.send('force');
   e.send('setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1');
-  const [, word] = await e.expect(/move (\S+)\n/);
-  assert.equal(word, 'e4');
-  await e.expect(/(?: {1,7}\S+)+\n\?\?tarvik::473\n/);
+  // No "move" line that a GUI would take for the engine's move.
+  const m = await e.expect('Error (illegal move in game.txt): e4\n');
+  assert.doesNotMatch(m.before, /move/);
+  await e.expect(/^     Kd2     Ke2     Kf2     Kd1     Kf1\n\?\?tarvik::473\n$/);
   assert.equal(await e.waitExit(), 1);
 });
 
@@ -222,6 +239,7 @@ test('setboard texts that cannot be a position end the program with their line',
   for (const [text, line] of [
     [`${INITIAL} ${'x'.repeat(32)}`, 786], // a word past its bound
     ['8/8/8/8/8/8/8/8 w - - 0 1', 2008], // no white king
+    ['4k3/8/8/8/8/8/8/4R1K1 w - - 0 1', 2030], // the side not to move is in check
     ['', 1903],
   ]) {
     const e = await startTarvik();
@@ -239,16 +257,19 @@ test('an input line longer than the buffer is read as several lines', async () =
   assert.equal(journal(e), '     e4\n     e5\n    Nf3\n');
 });
 
-test('st and time give the processor-time limit of a search', async () => {
-  for (const [command, seconds] of [
-    ['st 2', 2],
-    ['time 6000', 3],
-    ['time 1999', 0],
+test('st and time give the processor-time limit of a search, time not under st until level', async () => {
+  for (const [commands, seconds] of [
+    [['st 2'], 2],
+    [['time 6000'], 3],
+    [['time 1999'], 0],
+    [['st 3', 'time 300', 'otim 300'], 3], // a GUI's clock under a fixed time per move
+    [['st 3', 'level 40 5 0', 'time 4000'], 2],
   ]) {
+    const command = commands.join(', ');
     const e = await startTarvik();
     e.send('force');
     e.send(`setboard ${MIDDLE_GAME}`);
-    e.send(command);
+    for (const c of commands) e.send(c);
     e.send('go');
     // The last thinking line before the wall time is the one of the timeout.
     const m = await e.expect(/(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) [^\n]*\n\nWallTime=(\d+) GameTimeUsed=(\d+)\n\n\nmove (\S+)\n/, 20000);
@@ -279,13 +300,13 @@ test('variant accepts only normal', async () => {
   }
 });
 
-test('mate is announced by the state of the game', async () => {
+test('mate is announced by the state of the game, the result line naming the winner', async () => {
   // Before any go: the analysis wording.
   let e = await startTarvik();
   e.send('setboard rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3');
   assert.equal(await e.sync(1), ' >>> Shortest Mate Found <<< ');
 
-  // The engine mates in a game.
+  // The engine, playing Black, mates White.
   e = await startTarvik();
   e.send('st 0');
   e.send('force');
@@ -293,8 +314,15 @@ test('mate is announced by the state of the game', async () => {
   e.send('go');
   const m = await e.expect(MOVE, 20000);
   assert.equal(m[1], 'Qh4#');
-  assert.equal(await e.sync(1), 'white is mate!\ncomputer mates\n');
-  assert.equal(await e.sync(2), 'white is mate!\ncomputer mates\n', 'again on every pass');
+  assert.equal(await e.sync(1), 'white is mate!\n0-1 {Black mates}\n');
+  assert.equal(await e.sync(2), 'white is mate!\n0-1 {Black mates}\n', 'again on every pass');
+
+  // The opponent, playing White, mates the engine: the result is White's.
+  e.send('new'); // read in a pass that still announces the mate
+  e.send('setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1'); // after go: the engine keeps Black
+  assert.equal(await e.sync(3), 'white is mate!\n0-1 {Black mates}\n');
+  e.send('Ra8');
+  assert.equal(await e.sync(4), 'black is mate!\n1-0 {White mates}\n');
 });
 
 test('stalemate is announced once a game is played', async () => {
@@ -354,42 +382,6 @@ test('a second engine in the same directory is refused while the first plays on'
   playAnyMove(first, chess);
   await engineMove(first, chess);
   assert.equal(journal(first).split('\n').length, 5);
-});
-
-test('a journal that cannot be opened ends start-up with line 919', async () => {
-  const dir = tempDir();
-  fs.mkdirSync(path.join(dir, 'game.txt'));
-  const e = await startTarvik({ cwd: dir });
-  await e.expect('??tarvik::919\n');
-  assert.equal(await e.waitExit(), 1);
-});
-
-test('a journal that fails under a writer ends the program with that site\'s line', async () => {
-  const asDirectory = (file) => {
-    fs.unlinkSync(file);
-    fs.mkdirSync(file);
-  };
-  const asFullDevice = (file) => {
-    fs.unlinkSync(file);
-    fs.symlinkSync('/dev/full', file);
-  };
-  for (const [change, command, line] of [
-    [asDirectory, 'e4', 873], // a typed move cannot be appended
-    [asFullDevice, 'e4', 876], // nor written out when the file is closed
-    [asDirectory, 'new', 681],
-    [asDirectory, 'setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1', 788],
-    [asDirectory, 'setboard 4k3/8/8/8/8/8/8/4K2R b K - 0 1', 794],
-    [asDirectory, 'go', 621], // the engine's own move
-    [fs.unlinkSync, 'ping 1', 522], // the next pass cannot read it back
-  ]) {
-    const e = await startTarvik();
-    e.send('st 0');
-    await e.sync(0);
-    change(path.join(e.cwd, 'game.txt'));
-    e.send(command);
-    await e.expect(`??tarvik::${line}\n`, 10000);
-    assert.equal(await e.waitExit(), 1, command);
-  }
 });
 
 test('a game longer than the history stack ends the program with line 2390', async () => {

@@ -11,6 +11,7 @@
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "eval/tables.h"
+#include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/board.h"
 #include "position/fen.h"
@@ -506,18 +507,23 @@ TEST_F(EvalTest, ScoresAreColourSymmetricOverRandomGames) {
             check_attack_counting(fen);
             const int score = fresh_evaluate();
             EXPECT_EQ(evaluate(), score) << fen;  // now from the hash
+            // With the side to move in check, the swapped position cannot be set up.
+            const bool swappable = !in_check();
 
-            load(position_fen(FenView::SIDE_SWAPPED));
-            EXPECT_EQ(fresh_evaluate(), -score) << "side swapped: " << fen;
-
-            load(fen);
+            if (swappable) {
+                load(position_fen(FenView::SIDE_SWAPPED));
+                EXPECT_EQ(fresh_evaluate(), -score) << "side swapped: " << fen;
+                load(fen);
+            }
             load(position_fen(FenView::MIRRORED));
             EXPECT_EQ(fresh_evaluate(), score) << "mirrored: " << fen;
-            // The piece terms of a side do not depend on who is to move.
-            const int white = pieces_score(WHITE), black = pieces_score(BLACK);
-            load(position_fen(FenView::SIDE_SWAPPED));
-            EXPECT_EQ(pieces_score(WHITE), white) << fen;
-            EXPECT_EQ(pieces_score(BLACK), black) << fen;
+            if (swappable) {
+                // The piece terms of a side do not depend on who is to move.
+                const int white = pieces_score(WHITE), black = pieces_score(BLACK);
+                load(position_fen(FenView::SIDE_SWAPPED));
+                EXPECT_EQ(pieces_score(WHITE), white) << fen;
+                EXPECT_EQ(pieces_score(BLACK), black) << fen;
+            }
             positions++;
             if (HasFailure()) return;
         }

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         CastlingCase{"4k3/8/8/8/8/8/K7/4B2R w K - 0 1", 1, 0, -1, 1, -1, -1},
         CastlingCase{"4k3/8/8/8/8/8/8/R3K2n w KQ - 0 1", 0, 1, 0, 1, -1, -1},
         CastlingCase{"4k3/8/8/8/8/8/8/4K2P w K - 0 1", 0, 1, -1, 1, -1, -1},
-        CastlingCase{"R3k2r/8/8/8/8/8/8/r3K2R w KQkq - 0 1", 0, 0, 1, 0, 0, 1},
+        CastlingCase{"R2bk2r/8/8/8/8/8/8/r2BK2R w KQkq - 0 1", 0, 0, 1, 0, 0, 1},
         CastlingCase{"4k3/8/8/8/8/8/8/4K2r w K - 0 1", 0, 1, -1, 1, -1, -1}));
 
 TEST_F(EngineTest, PawnsOffTheirHomeSquaresCountAsMoved) {
@@ -157,7 +157,7 @@ TEST_F(EngineTest, TextsThatEndEarlyOrCarryOddTailsAreAccepted) {
     support::set_up("NNNNNNNN/NN6/8/8/8/8/8/k6K w - - 0 1");
     EXPECT_EQ(piece_count[WHITE][KNIGHT], 10);
     EXPECT_EQ(piece_lists[WHITE][KNIGHT][10].kind, -1);
-    support::set_up("QQ2k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
+    support::set_up("QQ2k3/8/8/8/8/8/PPPPPPPP/4K3 b - - 0 1");
     EXPECT_EQ(piece_count[WHITE][QUEEN] + piece_count[WHITE][PAWN], 10);
 }
 
@@ -206,7 +206,31 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{"8/8/8/8/8/8/8/8 w - - 0 1", "??tarvik::2008\n"},
                       FatalCase{"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "??tarvik::2008\n"},
                       FatalCase{"8/8/8/8/8/8/8/4K3 w - - 0 1", "??tarvik::2009\n"},
-                      FatalCase{"3kk3/8/8/8/8/8/8/4K3 w - - 0 1", "??tarvik::2009\n"}));
+                      FatalCase{"3kk3/8/8/8/8/8/8/4K3 w - - 0 1", "??tarvik::2009\n"},
+                      // The side not to move is in check: from each kind of piece.
+                      FatalCase{"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "??tarvik::2030\n"},
+                      FatalCase{"4k3/3P4/8/8/8/8/8/6K1 w - - 0 1", "??tarvik::2030\n"},
+                      FatalCase{"8/8/8/3p4/4K3/8/8/7k b - - 0 1", "??tarvik::2030\n"},
+                      FatalCase{"4k3/8/8/8/8/5n2/8/4K3 b - - 0 1", "??tarvik::2030\n"},
+                      FatalCase{"4k3/8/8/8/1b6/8/8/4K3 b - - 0 1", "??tarvik::2030\n"},
+                      FatalCase{"k7/8/8/8/8/8/8/q3K3 b - - 0 1", "??tarvik::2030\n"},
+                      FatalCase{"8/8/8/8/8/8/3k4/4K3 w - - 0 1", "??tarvik::2030\n"}));
+
+// Only the side not to move must be out of check; a piece that only pushes
+// towards the king, or whose line is blocked, gives none.
+TEST_F(EngineTest, PositionsWhoseSideNotToMoveIsSafeAreAccepted) {
+    for (const char* fen : {
+             "4k3/8/8/8/8/8/8/4R1K1 b - - 0 1",  // the side to move is in check
+             "4k3/4P3/8/8/8/8/8/6K1 w - - 0 1",  // a pawn in front of the king
+             "8/8/8/3P4/4k3/8/8/7K w - - 0 1",   // a white pawn takes forward only
+             "4k3/4p3/8/8/8/8/8/4R1K1 w - - 0 1",
+             "4k3/8/8/8/8/8/8/q1N1K3 b - - 0 1",
+             "7k/8/8/8/8/8/8/K7 w - - 0 1",
+         }) {
+        support::set_up(fen);
+        EXPECT_EQ(position_fault(), "") << fen;
+    }
+}
 
 // Every prefix of these texts, in a buffer of exactly its size, is read
 // without passing its end: it loads or fails with one of the fatal lines.

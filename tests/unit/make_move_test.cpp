@@ -287,11 +287,13 @@ TEST_F(EngineTest, ImpossibleMovesAreFatal) {
     support::set_up("8/8/8/3Pk3/8/8/8/4K3 w - - 0 1");
     EXPECT_FATAL(make_move(make_move_word(square_at(3, 5), square_at(4, 6), MOVE_EN_PASSANT)),
                  "??tarvik::2411\n");
-    support::set_up("3k4/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    // Set-up refuses a king that can be taken, so these moves are forged:
+    // make_move does not walk the path.
+    support::set_up("3k4/1P6/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_FATAL(
-        make_move(make_move_word(square_at(4, 7), SQ_D8, MOVE_PROMO_CAPTURE | PROMO_QUEEN)),
+        make_move(make_move_word(square_at(1, 7), SQ_D8, MOVE_PROMO_CAPTURE | PROMO_QUEEN)),
         "??tarvik::2415\n");
-    support::set_up("4k3/8/8/8/8/8/8/4RK2 w - - 0 1");
+    support::set_up("4k3/4p3/8/8/8/8/8/4RK2 w - - 0 1");
     EXPECT_FATAL(make_move(make_move_word(SQ_E1, SQ_E8, MOVE_CAPTURE)), "??tarvik::2498\n");
 }
 

@@ -171,9 +171,30 @@ TEST(FindMove, PrefixesAndMisses) {
         {"r3k2r/8/8/8/8/8/8/4K2R w Kkq - 0 1", "O-O-O", nullptr},
         // Promotion letters are capitals; the queen comes first.
         {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c7c8", "c7c8Q"},
-        {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c7c8q", nullptr},
         {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c8=R", "c7c8R"},
         {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "cxb8=N", "c7b8N"},
+        // The standard forms, whole, once the engine's own found nothing: a
+        // lower-case promotion letter, the king's two-square castling move.
+        {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c7c8q", "c7c8Q"},
+        {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c7c8r", "c7c8R"},
+        {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c7b8n", "c7b8N"},
+        {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c7d8b", "c7d8B"},
+        {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c7c8k", nullptr},
+        {"1n1r4/2P5/8/8/8/8/8/k3K3 w - - 0 1", "c7c8qq", nullptr},
+        {"8/8/8/8/8/8/2p5/K3k3 b - - 0 1", "c2c1n", "c2c1N"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "o-o"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", "o-o-o"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g", nullptr},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e8g8", nullptr},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", "o-o"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "o-o-o"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kkq - 0 1", "e1g1", nullptr},
+        {"r3k2r/8/8/8/8/8/8/R3K1R1 w Qkq - 0 1", "e1g1", nullptr},
+        // A king that walks two squares without castling rights finds nothing.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "e1g1", nullptr},
+        // Words the engine's own forms match keep their meaning.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", "e1f1"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "o-o", "o-o"},
     };
     for (const Case& c : cases) {
         set_position(c.fen);

@@ -125,6 +125,29 @@ export class Engine {
     return (await this.expect(`pong ${n}\n`, ms)).before;
   }
 
+  // Resolves once the engine sleeps in a read of its input (Linux's
+  // /proc), that is, once it has finished the pass after its last line: a
+  // file changed now is seen first by the handling of the next line.
+  async waitForRead(ms = 5000) {
+    const deadline = Date.now() + ms;
+    const pid = this.proc.pid;
+    for (;;) {
+      let waiting = false;
+      try {
+        const state = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1][0];
+        const wchan = fs.readFileSync(`/proc/${pid}/wchan`, 'utf8');
+        waiting = state === 'S' && /read/.test(wchan); // a pipe's or a socket's read
+      } catch {
+        waiting = false;
+      }
+      if (waiting) return;
+      if (this.exitCode !== undefined || Date.now() > deadline) {
+        throw new Error(`${this.name}: not waiting for input within ${ms} ms`);
+      }
+      await new Promise((r) => setTimeout(r, 5));
+    }
+  }
+
   async waitExit(ms = 5000) {
     const timer = new Promise((resolve) => setTimeout(() => resolve('timeout'), ms));
     const code = await Promise.race([this.exited, timer]);

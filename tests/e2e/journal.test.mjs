@@ -1,0 +1,152 @@
+// The journal game.txt as a GUI and a user's file system treat it: take-backs
+// that shorten it in place, and files in its place that are not the journal.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { Chess } from 'chess.js';
+import { journal, startTarvik, tempDir } from './lib/engine.mjs';
+import { run, test } from './lib/harness.mjs';
+
+const MOVE = /\n\n\nmove (\S+)\n/;
+const lines = (...sans) => sans.map((san) => san.padStart(7) + '\n').join('');
+const inode = (e) => fs.statSync(path.join(e.cwd, 'game.txt')).ino;
+
+test('undo takes back the last journal line, remove the last two, fewer when there are fewer', async () => {
+  const e = await startTarvik();
+  const ino = inode(e);
+  e.send('force');
+  for (const m of ['e4', 'e5', 'Nf3', 'Nc6']) e.send(m);
+  for (const [command, after] of [
+    ['undo', lines('e4', 'e5', 'Nf3')],
+    ['remove', lines('e4')],
+    ['Nf3', lines('e4')], // the game is the shortened one: Nf3 is no move of Black's
+    ['e5', lines('e4', 'e5')],
+    ['remove', ''],
+    ['remove', ''],
+    ['undo', ''],
+    ['d4', lines('d4')],
+    ['remove', ''], // one line left: remove takes that one
+  ]) {
+    e.send(command);
+    assert.equal(await e.sync(1), '', command);
+    assert.equal(journal(e), after, command);
+  }
+  assert.equal(inode(e), ino, 'shortened in place, the locked file stays the journal');
+});
+
+test('undo removes the last move line with what follows it, as the replay reads the journal', async () => {
+  const e = await startTarvik();
+  e.send('force');
+  await e.sync(0);
+  await e.waitForRead();
+  fs.writeFileSync(path.join(e.cwd, 'game.txt'), '     e4\n\n     e5 tarvik 12.000\n   \n\n');
+  e.send('undo');
+  assert.equal(await e.sync(1), '');
+  assert.equal(journal(e), '     e4\n\n');
+  e.send('undo');
+  assert.equal(await e.sync(2), '');
+  assert.equal(journal(e), '');
+});
+
+test('after a take-back the next go plays on in the shortened game', async () => {
+  // A GUI's take-back in a game: the engine (Black) has replied to e4; remove
+  // takes back both moves, the engine keeps Black and waits for White's move.
+  const e = await startTarvik();
+  e.send('st 0');
+  e.send('e4');
+  await e.expect(MOVE, 20000);
+  await e.sync(0);
+  e.send('remove');
+  assert.equal(await e.sync(1), '');
+  assert.equal(journal(e), '');
+  e.send('d4');
+  const chess = new Chess();
+  chess.move('d4');
+  const [, reply] = await e.expect(MOVE, 20000);
+  assert.ok(chess.moves().includes(reply), `${reply} answers d4`);
+  await e.sync(2);
+  assert.match(journal(e), new RegExp(`^     d4\\n *${reply.replace('+', '\\+')} tarvik -?\\d+\\.\\d{3}\\n$`));
+
+  // undo in force mode, then go: the engine moves for the side to move.
+  e.send('force');
+  e.send('undo');
+  e.send('go');
+  const [, again] = await e.expect(MOVE, 20000);
+  assert.ok(chess.moves().includes(again), `${again} answers d4 again`);
+  await e.sync(3);
+  assert.equal(journal(e).split('\n').length, 3);
+});
+
+test('a journal that cannot be opened at start-up ends it with line 919, never blocking', async () => {
+  const folder = (file) => fs.mkdirSync(file);
+  const fifo = (file) => execFileSync('mkfifo', [file]);
+  const link = (target) => (file) => fs.symlinkSync(target, file);
+  for (const [name, make] of [
+    ['a folder', folder],
+    ['a FIFO', fifo],
+    ['a link to /dev/null', link('/dev/null')],
+    ['a link to /dev/zero', link('/dev/zero')],
+  ]) {
+    const dir = tempDir();
+    make(path.join(dir, 'game.txt'));
+    const e = await startTarvik({ cwd: dir, name });
+    await e.expect('??tarvik::919\n');
+    assert.equal(await e.waitExit(), 1, name);
+  }
+});
+
+test("a journal that fails or is replaced during a game ends the program with that site's line", async () => {
+  const replace = (make) => (file) => {
+    fs.unlinkSync(file);
+    make(file);
+  };
+  const asDirectory = replace((file) => fs.mkdirSync(file));
+  const asLink = (target) => replace((file) => fs.symlinkSync(target, file));
+  const asFifo = replace((file) => execFileSync('mkfifo', [file]));
+  // Another regular file: not the one the lock is held on.
+  const asCopy = replace((file) => fs.writeFileSync(file, '     e4\n'));
+  const reading = 'ping 1'; // the next pass reads the journal back
+  const searching = 'go, then the change'; // while the engine thinks, after its replay
+  for (const [change, command, line] of [
+    [asDirectory, 'e4', 873], // a typed move cannot be appended
+    [asLink('/dev/full'), 'e4', 873],
+    [asFifo, 'e4', 873],
+    [asDirectory, 'new', 681],
+    [asCopy, 'new', 681],
+    [asDirectory, 'setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1', 788],
+    [asDirectory, 'setboard 4k3/8/8/8/8/8/8/4K2R b K - 0 1', 794],
+    [asDirectory, searching, 621], // the engine's own move
+    [asLink('/dev/null'), searching, 621],
+    [asDirectory, 'go', 522], // the pass before the engine's move cannot read it
+    [fs.unlinkSync, reading, 522],
+    [asLink('/dev/null'), reading, 522],
+    [asLink('/dev/zero'), reading, 522],
+    [asFifo, reading, 522],
+    [asCopy, reading, 522],
+    [asFifo, 'undo', 881],
+    [asLink('/dev/zero'), 'remove', 891],
+  ]) {
+    const e = await startTarvik();
+    const file = path.join(e.cwd, 'game.txt');
+    if (command === searching) {
+      e.send('st 1');
+      e.send('go');
+      await e.expect(/\n1 -?\d+ \d+ \d+ /, 10000);
+      change(file);
+    } else {
+      e.send('st 0');
+      await e.sync(0);
+      await e.waitForRead();
+      change(file);
+      e.send(command);
+    }
+    const m = await e.expect(`??tarvik::${line}\n`, 10000);
+    // No pass runs after the failure: at most the one move whose line failed.
+    const moves = m.before.match(/\nmove /g)?.length ?? 0;
+    assert.equal(moves, command === searching ? 1 : 0, `${command}: ${m.before}`);
+    assert.equal(await e.waitExit(), 1, command);
+  }
+});
+
+await run();
