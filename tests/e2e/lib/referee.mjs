@@ -192,7 +192,8 @@ export async function playGame({ white, black, fen, moves = [], maxPlies = 400 }
       // Before its first go an engine still uses the analysis wording.
       const inGame = started[chess.turn()];
       const mated = chess.turn() === 'w' ? 'white' : 'black';
-      const mate = inGame ? new RegExp(`${mated} is mate!\\ncomputer mates\\n`) : / >>> Shortest Mate Found <<< /;
+      const result = mated === 'white' ? '0-1 \\{Black mates\\}' : '1-0 \\{White mates\\}';
+      const mate = inGame ? new RegExp(`${mated} is mate!\\n${result}\\n`) : / >>> Shortest Mate Found <<< /;
       const stalemate = inGame ? /^stale mate!\n1\/2-1\/2 \{stalemate\}\n$/ : /^$/;
       await other.expectAnnouncement(end.reason === 'checkmate' ? mate : stalemate);
     } else if (!started[chess.turn()]) {
