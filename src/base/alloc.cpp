@@ -1,7 +1,34 @@
 #include "base/alloc.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 namespace tarvik {
 
 unsigned long alloc_fail_line = 0;
+
+namespace {
+constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+}
+
+void* alloc_huge_pages(std::size_t bytes, unsigned long line) {
+    if (alloc_fail_line == line) fatal_check(line);
+    const std::size_t size = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    // Map one huge page more than needed and give back the ends, so that
+    // what is kept starts on a 2 MB boundary.
+    void* mapped =
+        mmap(nullptr, size + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) fatal_check(line);
+    const std::uintptr_t start = std::uintptr_t(mapped);
+    const std::uintptr_t aligned = (start + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::size_t tail = start + size + HUGE_PAGE - (aligned + size);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* table = reinterpret_cast<void*>(aligned);
+    // A refusal (no THP support, or disabled) leaves normal pages: no error.
+    madvise(table, size, MADV_HUGEPAGE);
+    return table;
+}
 
 }  // namespace tarvik

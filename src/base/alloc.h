@@ -19,4 +19,16 @@ T* alloc_table(std::size_t count, unsigned long line) {
     return static_cast<T*>(p);
 }
 
+// `bytes` of zeroed memory on a 2 MB boundary, with transparent huge pages
+// asked for: the hash tables are probed at random, and a huge page saves a
+// TLB miss on nearly every probe. Where the system refuses huge pages the
+// memory stays in normal pages. A failure ends the program with `line`.
+void* alloc_huge_pages(std::size_t bytes, unsigned long line);
+
+// The same as alloc_table for the large hash tables.
+template <class T>
+T* alloc_hash_table(std::size_t count, unsigned long line) {
+    return static_cast<T*>(alloc_huge_pages(count * sizeof(T), line));
+}
+
 }  // namespace tarvik

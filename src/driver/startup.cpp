@@ -90,10 +90,10 @@ void start_up(bool engine) {
 
     // The hash tables, marked empty pair by pair.
     if (engine) log_printf("size of hash tables: %lu %lu\n", HASH_SIZE_TEXT_1, HASH_SIZE_TEXT_2);
-    trans_table[WHITE] = alloc_table<TTEntry>(TT_SIZE, 4873);
-    trans_table[BLACK] = alloc_table<TTEntry>(TT_SIZE, 4874);
-    eval_hash[WHITE] = alloc_table<EvalHashEntry>(EVAL_HASH_SIZE, 4875);
-    eval_hash[BLACK] = alloc_table<EvalHashEntry>(EVAL_HASH_SIZE, 4876);
+    trans_table[WHITE] = alloc_hash_table<TTEntry>(TT_SIZE, 4873);
+    trans_table[BLACK] = alloc_hash_table<TTEntry>(TT_SIZE, 4874);
+    eval_hash[WHITE] = alloc_hash_table<EvalHashEntry>(EVAL_HASH_SIZE, 4875);
+    eval_hash[BLACK] = alloc_hash_table<EvalHashEntry>(EVAL_HASH_SIZE, 4876);
     clear_trans_tables();
     for (int side = WHITE; side <= BLACK; side++) {
         for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash[side][i].score = EVAL_HASH_EMPTY;

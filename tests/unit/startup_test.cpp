@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/alloc.h"
@@ -39,6 +40,21 @@ TEST(StartUp, AFailedAllocationEndsTheProgramWithItsLine) {
             },
             expected)
             << line;
+    }
+}
+
+// The hash tables start on a 2 MB boundary (so that huge pages can back
+// them), zeroed and writable to their last byte; sizes that are not a whole
+// number of huge pages are served as well.
+TEST(StartUp, HashTablesAreAlignedZeroedAndWritable) {
+    constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+    for (std::size_t bytes : {std::size_t(24) << 20, HUGE_PAGE + 24, std::size_t(40)}) {
+        auto* table = static_cast<unsigned char*>(tarvik::alloc_huge_pages(bytes, 1));
+        EXPECT_EQ(std::uintptr_t(table) % HUGE_PAGE, 0u) << bytes;
+        std::size_t nonzero = 0;
+        for (std::size_t i = 0; i < bytes; i += 4096) nonzero += table[i] != 0;
+        EXPECT_EQ(nonzero + table[bytes - 1], 0u) << bytes;
+        table[0] = table[bytes - 1] = 0xff;  // faults if the ends are not mapped
     }
 }
 
