@@ -7,7 +7,7 @@
 #include "movegen/attack.h"
 #include "position/board.h"
 #include "position/make_move.h"
-#include "search/geometry.h"
+#include "movegen/geometry.h"
 #include "search/trans_table.h"
 
 namespace tarvik {

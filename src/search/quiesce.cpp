@@ -7,7 +7,7 @@
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/make_move.h"
-#include "search/geometry.h"
+#include "movegen/geometry.h"
 #include "search/think.h"
 #include "search/trans_table.h"
 

@@ -259,6 +259,30 @@ INSTANTIATE_TEST_SUITE_P(
         PerftCase{"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3,
                   89890}));
 
+// The last ply counts moves that cannot expose the king without making
+// them: along random games (checks, pins, en passant, castling and
+// promotions all come up) that count must equal the root list's, which
+// tests every move by making it.
+TEST_F(EngineTest, LastPlyCountAgreesWithTheMadeAndTestedMoves) {
+    uint32_t seed = 12345;
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"}) {
+        for (int game = 0; game < 40; game++) {
+            support::set_up(fen);
+            for (int move = 0; move < 120; move++) {
+                gen_root_moves();
+                move_stack_top = move_stack;
+                ASSERT_EQ(perft(1), uint64_t(root_count)) << fen << " game " << game;
+                if (root_count == 0) break;
+                seed = seed * 1103515245 + 12345;
+                make_move(root_list[(seed >> 16) % root_count].move);
+            }
+        }
+    }
+}
+
 TEST_F(EngineTest, ToolCountsLeavesAndDividesThemByRootMove) {
     int status;
     std::string out = support::run_tool("perft 3", status);
