@@ -96,7 +96,7 @@ void start_up(bool engine) {
     eval_hash[BLACK] = alloc_hash_table<EvalHashEntry>(EVAL_HASH_SIZE, 4876);
     clear_trans_tables();
     for (int side = WHITE; side <= BLACK; side++) {
-        for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash[side][i].score = EVAL_HASH_EMPTY;
+        for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash_clear(eval_hash[side][i]);
     }
 
     // Keys, evaluation tables, root list.

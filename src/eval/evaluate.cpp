@@ -149,14 +149,10 @@ int evaluate() {
         return clamp_static_score(few_man_score(side, other, material));
 
     EvalHashEntry& entry = eval_hash[side][h->key.word0 & EVAL_HASH_MASK];
-    if (entry.score != EVAL_HASH_EMPTY && entry.key_word0 == h->key.word0 &&
-        entry.key_word1 == h->key.word1) {
-        return clamp_static_score(material + entry.score);
-    }
+    if (eval_hash_matches(entry, h->key))
+        return clamp_static_score(material + eval_hash_score(entry));
     const int pos = positional_score();
-    entry.score = pos;
-    entry.key_word0 = h->key.word0;
-    entry.key_word1 = h->key.word1;
+    eval_hash_store(entry, h->key, pos);
     return clamp_static_score(material + pos);
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "position/board.h"
+
 namespace tarvik {
 
 // ---- constants ----------------------------------------------------------
@@ -29,12 +31,19 @@ constexpr int clamp_static_score(int score) {
 
 // ---- types --------------------------------------------------------------
 
+// One entry in 16 bytes, the whole 128-bit key still compared: the index
+// stands for bits 0..19 of key word 0, so `check` keeps bits 20..63 of word 0
+// and puts the score in the freed low 20 bits, in two's complement. A
+// positional part stays far inside 20 bits (every term of a man is a few
+// hundred units at most, and 2 x 41 men fall short of 2^19 by a wide margin).
+//   key_word1  word 1 of the key
+//   check      bits 20..63: bits 20..63 of key word 0
+//              bits  0..19: score; EVAL_HASH_EMPTY when unused
 struct EvalHashEntry {
-    int32_t score;  // positional part for the side to move; EVAL_HASH_EMPTY when unused
-    uint64_t key_word0;
     uint64_t key_word1;
+    uint64_t check;
 };
-static_assert(sizeof(EvalHashEntry) == 24);
+static_assert(sizeof(EvalHashEntry) == 16);
 
 // ---- globals ------------------------------------------------------------
 
@@ -43,6 +52,31 @@ static_assert(sizeof(EvalHashEntry) == 24);
 extern EvalHashEntry* eval_hash[2];
 
 // ---- functions ----------------------------------------------------------
+
+constexpr uint64_t EVAL_HASH_SCORE_BITS = EVAL_HASH_MASK;
+
+// The stored score of an entry (EVAL_HASH_EMPTY when unused).
+inline int eval_hash_score(const EvalHashEntry& e) {
+    return int(int64_t(e.check << 44) >> 44);
+}
+
+// Marks an entry unused.
+inline void eval_hash_clear(EvalHashEntry& e) {
+    e.check = (e.check & ~EVAL_HASH_SCORE_BITS) | EVAL_HASH_EMPTY;
+}
+
+// Stores `score` for the position with `key`.
+inline void eval_hash_store(EvalHashEntry& e, const PositionKey& key, int score) {
+    e.key_word1 = key.word1;
+    e.check =
+        (key.word0 & ~EVAL_HASH_SCORE_BITS) | (uint64_t(uint32_t(score)) & EVAL_HASH_SCORE_BITS);
+}
+
+// Whether the entry is in use and holds the position with `key`.
+inline bool eval_hash_matches(const EvalHashEntry& e, const PositionKey& key) {
+    return ((e.check ^ key.word0) & ~EVAL_HASH_SCORE_BITS) == 0 && e.key_word1 == key.word1 &&
+           (e.check & EVAL_HASH_SCORE_BITS) != EVAL_HASH_EMPTY;
+}
 
 // Score of the current position for the side to move: few-man rules, else
 // material plus the positional part, from the hash or computed and stored;

@@ -67,7 +67,7 @@ const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT] = {
 void clear_hash_tables() {
     clear_trans_tables();
     for (int side = WHITE; side <= BLACK; side++) {
-        for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash[side][i].score = EVAL_HASH_EMPTY;
+        for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash_clear(eval_hash[side][i]);
     }
 }
 

@@ -34,7 +34,7 @@ void load(const std::string& fen) {
 // Forgets the stored result of the current position, so that the next
 // evaluate() runs the full evaluation.
 void forget_current() {
-    eval_hash[side_to_move][history_top->key.word0 & EVAL_HASH_MASK].score = EVAL_HASH_EMPTY;
+    eval_hash_clear(eval_hash[side_to_move][history_top->key.word0 & EVAL_HASH_MASK]);
 }
 
 int fresh_evaluate() {
@@ -410,7 +410,8 @@ TEST_F(EvalTest, FewManRules) {
         const EvalHashEntry before = entry;
         EXPECT_EQ(evaluate(), c.score) << c.fen;
         // The few-man road leaves the hash alone.
-        EXPECT_EQ(entry.score, before.score) << c.fen;
+        EXPECT_EQ(entry.check, before.check) << c.fen;
+        EXPECT_EQ(entry.key_word1, before.key_word1) << c.fen;
     }
 }
 
@@ -460,13 +461,12 @@ TEST_F(EvalTest, HashServesTheStoredPositionalPart) {
     load(fen);
     const int first = fresh_evaluate();
     EvalHashEntry& entry = eval_hash[WHITE][history_top->key.word0 & EVAL_HASH_MASK];
-    EXPECT_EQ(entry.score, first);  // equal material: the stored part is the score
-    EXPECT_EQ(entry.key_word0, history_top->key.word0);
-    EXPECT_EQ(entry.key_word1, history_top->key.word1);
+    EXPECT_EQ(eval_hash_score(entry), first);  // equal material: the stored part is the score
+    EXPECT_TRUE(eval_hash_matches(entry, history_top->key));
     EXPECT_EQ(evaluate(), first);
 
     // A changed entry shows that the second evaluation reads the hash.
-    entry.score = first + 1000;
+    eval_hash_store(entry, history_top->key, first + 1000);
     EXPECT_EQ(evaluate(), first + 1000);
     // Other castling rights: another key, so the entry does not serve it.
     const PositionKey with_rights = history_top->key;
@@ -481,6 +481,26 @@ TEST_F(EvalTest, HashServesTheStoredPositionalPart) {
     EXPECT_EQ(fresh_evaluate(), -first);
     load(fen);
     EXPECT_EQ(evaluate(), first);
+}
+
+// The packed entry keeps scores of both signs and compares every key bit
+// that the index does not stand for.
+TEST(EvalHashEntry, KeepsTheScoreAndComparesTheWholeKey) {
+    const PositionKey key = {0x9e3779b97f4a7c15ULL, 0xbf58476d1ce4e5b9ULL};
+    EvalHashEntry e{};
+    for (int score : {-25000, -301, -1, 0, 1, 4095, 25000}) {
+        eval_hash_store(e, key, score);
+        EXPECT_EQ(eval_hash_score(e), score);
+        EXPECT_TRUE(eval_hash_matches(e, key)) << score;
+        for (const PositionKey& other : {PositionKey{key.word0 ^ (1ULL << 20), key.word1},
+                                         PositionKey{key.word0 ^ (1ULL << 63), key.word1},
+                                         PositionKey{key.word0, key.word1 ^ 1}}) {
+            EXPECT_FALSE(eval_hash_matches(e, other)) << score;
+        }
+        eval_hash_clear(e);
+        EXPECT_EQ(eval_hash_score(e), EVAL_HASH_EMPTY);
+        EXPECT_FALSE(eval_hash_matches(e, key)) << score;
+    }
 }
 
 // ---- symmetry over random games ---------------------------------------------
