@@ -112,6 +112,9 @@ std::string history_fault() {
             }
         }
     }
+    if (castle_rights != castle_rights_on_board())
+        return fault("castle_rights %d, the home squares give %d", castle_rights,
+                     castle_rights_on_board());
     PositionKey key = ps;
     hash_adjust(side_to_move, key);
     const HistoryEntry* h = history_top;
@@ -160,6 +163,7 @@ PositionSnapshot take_snapshot() {
     s.other_side = other_side;
     s.ep_square = ep_square;
     s.ply = ply;
+    s.castle_rights = castle_rights;
     s.history_top = history_top;
     const HistoryEntry* h = history_top;
     s.captured = h->captured;
@@ -199,6 +203,8 @@ std::string snapshot_difference(const PositionSnapshot& before, const PositionSn
     if (before.ep_square != after.ep_square)
         return fault("ep_square %d, was %d", after.ep_square, before.ep_square);
     if (before.ply != after.ply) return fault("ply %d, was %d", after.ply, before.ply);
+    if (before.castle_rights != after.castle_rights)
+        return fault("castle_rights %d, was %d", after.castle_rights, before.castle_rights);
     if (before.history_top != after.history_top) return "history_top";
     return "a field of the current history entry";
 }

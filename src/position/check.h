@@ -22,7 +22,7 @@ struct PositionSnapshot {
     Record records[2][6][LIST_SIZE];
     int piece_count[2][6];
     int piece_total[2];
-    int side_to_move, other_side, ep_square, ply;
+    int side_to_move, other_side, ep_square, ply, castle_rights;
     HistoryEntry* history_top;
     // The current entry's own fields; saved_ep_square and move_made belong
     // to the next move and are left out.

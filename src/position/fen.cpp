@@ -250,6 +250,7 @@ void load_fen(const char* text) {
     }
     h->ps_key = k;
     h->key = k;
+    castle_rights = castle_rights_on_board();
     hash_adjust(side_to_move, h->key);
     h->material[WHITE] = material[WHITE];
     h->material[BLACK] = material[BLACK];

@@ -18,6 +18,7 @@ PositionKey* piece_keys[12];
 PositionKey* ep_keys;
 PositionKey* castle_keys;
 PositionKey castle_sets[16];
+int castle_rights = 0;
 
 namespace {
 uint64_t state[55];

@@ -158,6 +158,9 @@ void make_move(MoveWord move) {
         if (file_of[from] == -1) fatal_check(2406);
         if (file_of[to] == -1) fatal_check(2407);
     }
+    // Only a move that touches a home square of the key's castling terms can
+    // change them (a castling, whose word has no squares, is tested below).
+    bool rights_change = CASTLE_SQUARES_OF_KEY.touches[from] | CASTLE_SQUARES_OF_KEY.touches[to];
     // The kind flags are exclusive, so the common kinds are tested first.
     if (f == MOVE_QUIET) {
         PieceRecord* mover = board[from];
@@ -183,6 +186,7 @@ void make_move(MoveWord move) {
         place_promoted(e, f, to, side);
     } else if (f == MOVE_CASTLE_SHORT || f == MOVE_CASTLE_LONG) {
         castle(e, CASTLE_SQUARES[side][f == MOVE_CASTLE_LONG]);
+        rights_change = true;
     } else if (f & MOVE_PROMOTION) {
         lift_pawn(e, from, side);
         place_promoted(e, f, to, side);
@@ -196,6 +200,7 @@ void make_move(MoveWord move) {
     n->ps_key = e.ps;
     n->material[WHITE] = e.material[WHITE];
     n->material[BLACK] = e.material[BLACK];
+    if (rights_change) castle_rights = castle_rights_on_board();
     PositionKey key = e.ps;
     hash_adjust(other, key);
     n->key = key;
@@ -219,6 +224,7 @@ void unmake_move() {
         if (file_of[from] == -1) fatal_check(2595);
         if (file_of[to] == -1) fatal_check(2596);
     }
+    bool rights_change = CASTLE_SQUARES_OF_KEY.touches[from] | CASTLE_SQUARES_OF_KEY.touches[to];
     // The common kinds first; the kind flags are exclusive.
     if (f == MOVE_QUIET || f == MOVE_CAPTURE || f == MOVE_DOUBLE_STEP) {
         undo_plain_move(n, f, from, to, other);
@@ -270,10 +276,12 @@ void unmake_move() {
         king->has_captured = n->old_has_captured;
         board[c.rook_to] = &EMPTY_SQUARE;
         board[c.king_to] = &EMPTY_SQUARE;
+        rights_change = true;
     } else {
         undo_plain_move(n, f, from, to, other);
     }
 
+    if (rights_change) castle_rights = castle_rights_on_board();
     ply--;
     history_top = p;
     if (ply < 0) fatal_check(2654);
