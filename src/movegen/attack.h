@@ -1,60 +1,88 @@
-// The engine's one attack test, walked straight on the mailbox.
+// The engine's one attack test, answered from the occupancy sets.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <utility>
 
+#include "position/bitboards.h"
 #include "position/board.h"
 
 namespace tarvik {
 
+// ---- constants ----------------------------------------------------------
+
+// Attack sets by board index, with an empty entry 64 for border squares.
+struct AttackTables {
+    uint64_t pawn_attackers[2][65];  // where a pawn of the side stands to attack the square
+    uint64_t knight[65];
+    uint64_t king[65];
+    uint64_t diagonal[65];     // every square on the square's diagonals
+    uint64_t orthogonal[65];   // every square on its rank and file
+    uint64_t between[64][64];  // the squares strictly between two squares on one line, else 0
+};
+
+constexpr AttackTables make_attack_tables() {
+    AttackTables t{};
+    auto playable = [](int s) { return s >= 26 && s <= 117 && s % 12 >= 2 && s % 12 <= 9; };
+    auto bit = [](int s) { return square_bit(s); };
+    for (int i = 0; i < 64; i++) {
+        const Square s = SQUARE_OF_INDEX[i];
+        for (int side = WHITE; side <= BLACK; side++) {
+            for (int k = 1; k <= 2; k++) {
+                const Square from = s - DIRECTIONS[side][PAWN][k];
+                if (playable(from)) t.pawn_attackers[side][i] |= bit(from);
+            }
+        }
+        for (int k = 0; k < 8; k++) {
+            if (playable(s + DIRECTIONS[WHITE][KNIGHT][k]))
+                t.knight[i] |= bit(s + DIRECTIONS[WHITE][KNIGHT][k]);
+            if (playable(s + DIRECTIONS[WHITE][KING][k]))
+                t.king[i] |= bit(s + DIRECTIONS[WHITE][KING][k]);
+            const int step = DIRECTIONS[WHITE][QUEEN][k];
+            const bool diagonal = step == 11 || step == -11 || step == 13 || step == -13;
+            uint64_t passed = 0;
+            for (Square q = s + step; playable(q); q += step) {
+                (diagonal ? t.diagonal[i] : t.orthogonal[i]) |= bit(q);
+                t.between[i][index_of(q)] = passed;
+                passed |= bit(q);
+            }
+        }
+    }
+    return t;
+}
+inline constexpr AttackTables ATTACK_TABLES = make_attack_tables();
+
+// ---- functions ----------------------------------------------------------
+
 namespace attack_detail {
 
-// The walks index the board from the square's own slot, so that every step is
-// a constant offset of one pointer.
-using Slot = PieceRecord* const*;
-
-template <int BY, int KIND, int... I>
-inline bool leaper_attacks(Slot at, std::integer_sequence<int, I...>) {
-    return (is_piece_of<BY, KIND>(at[-DIRECTIONS[BY][KIND][I]]) || ...);
-}
-
-// A king of BY on the first square of the ray, else the first piece along it
-// is a SLIDER or a queen of BY. Rook, queen and king lists are neighbours, and
-// so are the queen and king lists.
-template <int BY, int SLIDER, int STEP>
-inline bool ray_attacks(Slot at) {
-    Slot t = at - STEP;
-    const PieceRecord* r = *t;
-    if (r != &EMPTY_SQUARE) {
-        if (SLIDER == ROOK) return is_piece_of<BY, ROOK, KING>(r);
-        return is_piece_of<BY, BISHOP>(r) || is_piece_of<BY, QUEEN, KING>(r);
+// Whether a man among `candidates`, all on a line with board index i, sees
+// i across empty squares.
+inline bool sees(int i, uint64_t candidates, uint64_t occupied) {
+    for (; candidates; candidates &= candidates - 1) {
+        if (!(ATTACK_TABLES.between[i][std::countr_zero(candidates)] & occupied)) return true;
     }
-    do r = *(t -= STEP);
-    while (r == &EMPTY_SQUARE);
-    if (SLIDER == ROOK) return is_piece_of<BY, ROOK, QUEEN>(r);
-    return is_piece_of<BY, BISHOP>(r) || is_piece_of<BY, QUEEN>(r);
+    return false;
 }
 
-template <int BY, int SLIDER, int... I>
-inline bool rays_attack(Slot at, std::integer_sequence<int, I...>) {
-    return (ray_attacks<BY, SLIDER, DIRECTIONS[BY][SLIDER][I]>(at) || ...);
-}
-
-// Pawns, knights, diagonals, then lines, each in its list order.
 template <int BY>
 inline int attacked_by(Square square) {
-    const Slot at = &board[square];
-    return leaper_attacks<BY, PAWN>(at, std::integer_sequence<int, 1, 2>()) ||
-           leaper_attacks<BY, KNIGHT>(at, std::make_integer_sequence<int, 8>()) ||
-           rays_attack<BY, BISHOP>(at, std::make_integer_sequence<int, 4>()) ||
-           rays_attack<BY, ROOK>(at, std::make_integer_sequence<int, 4>());
+    const int i = index_of(square);
+    const uint64_t* men = piece_bits[BY];
+    if ((ATTACK_TABLES.pawn_attackers[BY][i] & men[PAWN]) |
+        (ATTACK_TABLES.knight[i] & men[KNIGHT]) | (ATTACK_TABLES.king[i] & men[KING]))
+        return 1;
+    const uint64_t occupied = occupied_bits();
+    return sees(i, ATTACK_TABLES.diagonal[i] & (men[BISHOP] | men[QUEEN]), occupied) ||
+           sees(i, ATTACK_TABLES.orthogonal[i] & (men[ROOK] | men[QUEEN]), occupied);
 }
 
 }  // namespace attack_detail
 
 // 1 when a piece of side `by` attacks `square`, else 0. What stands on the
-// square itself is not looked at.
+// square itself is not looked at. Which attacker would be found first does
+// not matter, so the short-range men are tested together, then the sliders
+// that share a line with the square and see it across empty squares.
 inline int square_attacked(Square square, int by) {
     return by == WHITE ? attack_detail::attacked_by<WHITE>(square)
                        : attack_detail::attacked_by<BLACK>(square);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "position/bitboards.h"
 #include "position/keys.h"
 
 namespace tarvik {
@@ -49,6 +50,30 @@ std::string board_fault() {
         if (r->kind != kind)
             return fault("board[%d] holds a record of kind %d in the list of kind %d", s, r->kind,
                          kind);
+    }
+    return "";
+}
+
+// The occupancy sets against the board, square by square.
+std::string bitboard_fault() {
+    uint64_t expected[2][6] = {};
+    for (int i = 0; i < 64; i++) {
+        const PieceRecord* r = board[SQUARE_OF_INDEX[i]];
+        int side, kind, slot;
+        if (locate(r, side, kind, slot)) expected[side][kind] |= uint64_t(1) << i;
+    }
+    for (int side = WHITE; side <= BLACK; side++) {
+        uint64_t all = 0;
+        for (int kind = PAWN; kind <= KING; kind++) {
+            if (piece_bits[side][kind] != expected[side][kind])
+                return fault("piece_bits[%d][%d] is %016llx, the board gives %016llx", side, kind,
+                             (unsigned long long)piece_bits[side][kind],
+                             (unsigned long long)expected[side][kind]);
+            all |= expected[side][kind];
+        }
+        if (side_bits[side] != all)
+            return fault("side_bits[%d] is %016llx, the board gives %016llx", side,
+                         (unsigned long long)side_bits[side], (unsigned long long)all);
     }
     return "";
 }
@@ -137,6 +162,7 @@ std::string position_fault() {
         return fault("side_to_move %d with other_side %d", side_to_move, other_side);
     std::string f = board_fault();
     if (f.empty()) f = list_fault();
+    if (f.empty()) f = bitboard_fault();
     if (!f.empty()) return f;
     if (ep_square != -1) {
         if (!is_playable(ep_square) || board[ep_square]->color != other_side ||
@@ -152,12 +178,14 @@ PositionSnapshot take_snapshot() {
     for (int side = WHITE; side <= BLACK; side++) {
         for (int kind = PAWN; kind <= KING; kind++) {
             s.piece_count[side][kind] = piece_count[side][kind];
+            s.piece_bits[side][kind] = piece_bits[side][kind];
             for (int i = 0; i < LIST_SIZE; i++) {
                 const PieceRecord& r = piece_lists[side][kind][i];
                 s.records[side][kind][i] = {r.kind, r.square, r.moved, r.has_captured};
             }
         }
         s.piece_total[side] = piece_total[side];
+        s.side_bits[side] = side_bits[side];
     }
     s.side_to_move = side_to_move;
     s.other_side = other_side;
@@ -194,9 +222,12 @@ std::string snapshot_difference(const PositionSnapshot& before, const PositionSn
             }
             if (before.piece_count[side][kind] != after.piece_count[side][kind])
                 return fault("piece_count[%d][%d]", side, kind);
+            if (before.piece_bits[side][kind] != after.piece_bits[side][kind])
+                return fault("piece_bits[%d][%d]", side, kind);
         }
         if (before.piece_total[side] != after.piece_total[side])
             return fault("piece_total[%d]", side);
+        if (before.side_bits[side] != after.side_bits[side]) return fault("side_bits[%d]", side);
     }
     if (before.side_to_move != after.side_to_move || before.other_side != after.other_side)
         return "side_to_move or other_side";

@@ -3,6 +3,7 @@
 // scratch. Not on any hot path.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "position/board.h"
@@ -22,6 +23,8 @@ struct PositionSnapshot {
     Record records[2][6][LIST_SIZE];
     int piece_count[2][6];
     int piece_total[2];
+    uint64_t piece_bits[2][6];
+    uint64_t side_bits[2];
     int side_to_move, other_side, ep_square, ply, castle_rights;
     HistoryEntry* history_top;
     // The current entry's own fields; saved_ep_square and move_made belong

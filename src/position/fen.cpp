@@ -1,6 +1,7 @@
 #include "position/fen.h"
 
 #include "base/log.h"
+#include "position/bitboards.h"
 #include "position/board.h"
 #include "position/keys.h"
 
@@ -251,6 +252,7 @@ void load_fen(const char* text) {
     h->ps_key = k;
     h->key = k;
     castle_rights = castle_rights_on_board();
+    rebuild_bitboards();
     hash_adjust(side_to_move, h->key);
     h->material[WHITE] = material[WHITE];
     h->material[BLACK] = material[BLACK];

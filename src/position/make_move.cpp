@@ -1,6 +1,7 @@
 #include "position/make_move.h"
 
 #include "base/log.h"
+#include "position/bitboards.h"
 #include "position/keys.h"
 
 namespace tarvik {
@@ -26,6 +27,7 @@ inline void take_victim(NewEntry& e, Square v, int side, int other, unsigned lon
     if (victim->kind == KING) fatal_check(king_line);
     e.n->captured = victim;
     victim->square = -1;
+    toggle_bits(other, victim->kind, square_bit(v));
     key_toggle(e.ps, victim, v);
     e.material[other] -= victim->value;
     piece_total[other]--;
@@ -35,6 +37,7 @@ inline void take_victim(NewEntry& e, Square v, int side, int other, unsigned lon
 inline void move_piece(NewEntry& e, PieceRecord* mover, Square from, Square to) {
     key_toggle(e.ps, mover, from);
     key_toggle(e.ps, mover, to);
+    toggle_bits(mover->color, mover->kind, square_bit(from) | square_bit(to));
     mover->square = to;
     e.n->old_moved = mover->moved;
     e.n->old_has_captured = mover->has_captured;
@@ -49,6 +52,7 @@ inline void lift_pawn(NewEntry& e, Square from, int side) {
     board[from] = &EMPTY_SQUARE;
     pawn->square = -1;
     (*pawn->count)--;
+    toggle_bits(side, PAWN, square_bit(from));
     key_toggle(e.ps, pawn, from);
     e.material[side] -= pawn->value;
 }
@@ -74,6 +78,7 @@ inline void place_promoted(NewEntry& e, MoveWord flags, Square to, int side) {
     r->moved = 1;
     r->has_captured = 0;
     (*r->count)++;
+    toggle_bits(side, kind, square_bit(to));
     board[to] = r;
     key_toggle(e.ps, r, to);
     e.material[side] += r->value;
@@ -88,7 +93,14 @@ constexpr CastleSquares CASTLE_SQUARES[2][2] = {
     {{SQ_E8, SQ_G8, SQ_H8, SQ_F8}, {SQ_E8, SQ_C8, SQ_A8, SQ_D8}},
 };
 
-inline void castle(NewEntry& e, const CastleSquares& c) {
+// Moves the king and the rook of a castling in the occupancy sets, either way.
+inline void castle_bits(int side, const CastleSquares& c) {
+    toggle_bits(side, KING, square_bit(c.king_from) | square_bit(c.king_to));
+    toggle_bits(side, ROOK, square_bit(c.rook_from) | square_bit(c.rook_to));
+}
+
+inline void castle(NewEntry& e, int side, const CastleSquares& c) {
+    castle_bits(side, c);
     PieceRecord* king = board[c.king_from];
     board[c.king_from] = &EMPTY_SQUARE;
     board[c.king_to] = king;
@@ -118,6 +130,7 @@ inline bool carries_squares(MoveWord f) {
 // Takes back a move of one piece, and puts back what a plain capture took.
 inline void undo_plain_move(const HistoryEntry* n, MoveWord f, Square from, Square to, int other) {
     PieceRecord* mover = board[to];
+    toggle_bits(mover->color, mover->kind, square_bit(from) | square_bit(to));
     mover->moved = n->old_moved;
     mover->square = from;
     mover->has_captured = n->old_has_captured;
@@ -129,6 +142,7 @@ inline void undo_plain_move(const HistoryEntry* n, MoveWord f, Square from, Squa
         victim->square = to;
         piece_total[other]++;
         (*victim->count)++;
+        toggle_bits(other, victim->kind, square_bit(to));
     }
 }
 
@@ -185,7 +199,7 @@ void make_move(MoveWord move) {
         lift_pawn(e, from, side);
         place_promoted(e, f, to, side);
     } else if (f == MOVE_CASTLE_SHORT || f == MOVE_CASTLE_LONG) {
-        castle(e, CASTLE_SQUARES[side][f == MOVE_CASTLE_LONG]);
+        castle(e, side, CASTLE_SQUARES[side][f == MOVE_CASTLE_LONG]);
         rights_change = true;
     } else if (f & MOVE_PROMOTION) {
         lift_pawn(e, from, side);
@@ -235,6 +249,8 @@ void unmake_move() {
         board[v] = victim;
         victim->square = v;
         (*victim->count)++;
+        toggle_bits(other, PAWN, square_bit(v));
+        toggle_bits(side, PAWN, square_bit(from) | square_bit(to));
         PieceRecord* pawn = board[to];
         pawn->square = from;
         pawn->moved = n->old_moved;
@@ -244,6 +260,7 @@ void unmake_move() {
         piece_total[other]++;
     } else if (f & (MOVE_PROMO_CAPTURE | MOVE_PROMOTION)) {
         PieceRecord* promoted = board[to];
+        toggle_bits(side, promoted->kind, square_bit(to));
         promoted->square = -1;
         promoted->kind = -1;
         promoted->moved = n->old_moved;
@@ -255,6 +272,7 @@ void unmake_move() {
             victim->square = to;
             piece_total[other]++;
             (*victim->count)++;
+            toggle_bits(other, victim->kind, square_bit(to));
         } else {
             board[to] = &EMPTY_SQUARE;
         }
@@ -262,8 +280,10 @@ void unmake_move() {
         board[from] = pawn;
         pawn->square = from;
         (*pawn->count)++;
+        toggle_bits(side, PAWN, square_bit(from));
     } else if (f == MOVE_CASTLE_SHORT || f == MOVE_CASTLE_LONG) {
         const CastleSquares& c = CASTLE_SQUARES[side][f == MOVE_CASTLE_LONG];
+        castle_bits(side, c);
         PieceRecord* rook = board[c.rook_to];
         board[c.rook_from] = rook;
         rook->square = c.rook_from;

@@ -87,6 +87,50 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"k7/8/8/8/8/8/8/7K w - - 0 1", "b7", BLACK, 1},
         AttackCase{"k7/8/8/8/8/8/8/7K w - - 0 1", "h2", BLACK, 0}));
 
+// The attack test as a walk over the mailbox, step by step from the square.
+int walked_attack(Square square, int by) {
+    auto holds = [by](Square t, int kind) {
+        return board[t]->color == by && board[t]->kind == kind;
+    };
+    for (int k = 1; k <= 2; k++)
+        if (holds(square - DIRECTIONS[by][PAWN][k], PAWN)) return 1;
+    for (const int* d = DIRECTIONS[by][KNIGHT]; *d; d++)
+        if (holds(square - *d, KNIGHT)) return 1;
+    for (int slider : {BISHOP, ROOK}) {
+        for (const int* d = DIRECTIONS[by][slider]; *d; d++) {
+            Square t = square - *d;
+            if (holds(t, KING)) return 1;
+            while (board[t] == &EMPTY_SQUARE) t -= *d;
+            if (holds(t, slider) || holds(t, QUEEN)) return 1;
+        }
+    }
+    return 0;
+}
+
+// Every square, both sides, along random games: the occupancy sets answer
+// as the board walk does.
+TEST_F(EngineTest, AttackTestAgreesWithTheBoardWalk) {
+    uint32_t seed = 99;
+    for (int game = 0; game < 60; game++) {
+        support::set_up(game % 2
+                            ? "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+                            : "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        for (int move = 0; move < 150; move++) {
+            for (int i = 0; i < 64; i++) {
+                for (int by : {WHITE, BLACK}) {
+                    ASSERT_EQ(square_attacked(SQUARE_OF_INDEX[i], by),
+                              walked_attack(SQUARE_OF_INDEX[i], by))
+                        << square_name[SQUARE_OF_INDEX[i]] << " by " << by << " in game " << game;
+                }
+            }
+            gen_root_moves();
+            if (root_count == 0) break;
+            seed = seed * 1103515245 + 12345;
+            make_move(root_list[(seed >> 16) % root_count].move);
+        }
+    }
+}
+
 TEST_F(EngineTest, InitialRootListIsInGenerationOrder) {
     support::set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(support::root_coords(),
