@@ -1,5 +1,10 @@
 #include "eval/evaluate.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,6 +121,32 @@ void count_all_attacks() {
     count_kind_attacks<KING, OTHER, -1>();
 }
 
+// The board squares whose attack_balance is above 0 and below 0.
+void fill_balance_signs() {
+    const int* balance = attack_balance;
+    uint64_t above = 0, below = 0;
+#ifdef __SSE2__
+    // A rank is eight neighbouring entries: two compares of four give its bits.
+    const __m128i zero = _mm_setzero_si128();
+    for (int row = 0; row < 8; row++) {
+        const int* rank = balance + SQUARE_OF_INDEX[8 * row];
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rank));
+        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rank + 4));
+        const auto mask = [](__m128i v) { return uint64_t(_mm_movemask_ps(_mm_castsi128_ps(v))); };
+        above |= (mask(_mm_cmpgt_epi32(a, zero)) | mask(_mm_cmpgt_epi32(h, zero)) << 4) << 8 * row;
+        below |= (mask(_mm_cmplt_epi32(a, zero)) | mask(_mm_cmplt_epi32(h, zero)) << 4) << 8 * row;
+    }
+#else
+    for (int i = 0; i < 64; i++) {
+        const int v = balance[SQUARE_OF_INDEX[i]];
+        above |= uint64_t(v > 0) << i;
+        below |= uint64_t(v < 0) << i;
+    }
+#endif
+    balance_above = above;
+    balance_below = below;
+}
+
 }  // namespace
 
 void count_attacks() {
@@ -126,6 +157,7 @@ void count_attacks() {
     } else {
         count_all_attacks<BLACK>();
     }
+    fill_balance_signs();
 }
 
 int positional_score() {

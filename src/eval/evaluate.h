@@ -83,7 +83,8 @@ inline bool eval_hash_matches(const EvalHashEntry& e, const PositionKey& key) {
 // clamped to +-STATIC_SCORE_LIMIT.
 int evaluate();
 
-// Resets and fills attack_balance and pawn_files for the current position.
+// Resets and fills attack_balance (with its sign sets) and pawn_files for the
+// current position.
 void count_attacks();
 
 // The positional part of a full evaluation (no few-man rules, no hash):

@@ -1,6 +1,11 @@
 #include "eval/pieces.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "eval/tables.h"
+#include "movegen/attack.h"
+#include "position/bitboards.h"
 #include "position/board.h"
 
 namespace tarvik {
@@ -81,13 +86,41 @@ struct Reach {
     int total = 0;
 };
 
+// What one side's piece terms read, as sets of board squares: the empty
+// squares, the squares whose attack balance favours the scored side (safe)
+// or the enemy (dominated), the enemy's men, the enemy pawns flagged weak,
+// and the enemy king's board index. Every term over squares is a count, so
+// counting bits gives what walking the squares would.
+struct TermBits {
+    uint64_t empty;
+    uint64_t safe;
+    uint64_t dominated;
+    uint64_t enemy;
+    uint64_t weak;
+    int enemy_king;
+};
+
 // SIGN is +1 when the scored side is to move, -1 otherwise: a square is
-// safe when attack_balance * SIGN is positive (a tie is unsafe). Counted
-// without a branch: whether a square is safe is close to random.
+// safe when attack_balance * SIGN is positive (a tie is unsafe), dominated
+// when it is negative.
 template <int SIGN>
-inline void count_target(Reach& reach, const int* balance, Square q) {
-    reach.safe += balance[q] * SIGN > 0;
-    reach.total++;
+TermBits term_bits(int other) {
+    TermBits t;
+    t.safe = SIGN > 0 ? balance_above : balance_below;
+    t.dominated = SIGN > 0 ? balance_below : balance_above;
+    t.empty = ~occupied_bits();
+    t.enemy = side_bits[other];
+    t.weak = 0;
+    for (const PieceRecord* r = piece_lists[other][PAWN]; r->kind != -1; r++) {
+        if (r->square != -1 && weak_pawn_flag[r->square]) t.weak |= square_bit(r->square);
+    }
+    t.enemy_king = index_of(king_of(other)->square);
+    return t;
+}
+
+inline void add_reach(Reach& reach, uint64_t squares, const TermBits& t) {
+    reach.total += std::popcount(squares);
+    reach.safe += std::popcount(squares & t.safe);
 }
 
 // Mobility, or the trapped weight when every empty target is unsafe.
@@ -100,33 +133,43 @@ inline bool is_pawn_of(const PieceRecord* r, int side) {
     return r->color == side && r->kind == PAWN;
 }
 
-// Walks every ray of a slider, counting its empty squares into `reach`;
-// returns the bonuses for a weak enemy pawn at the end of a ray and for an
-// enemy piece with its own king behind it.
-template <int KIND, int SIGN>
-inline int walk_rays(const PieceRecord* piece, int other, Reach& reach) {
-    const PieceRecord* enemy_king = king_of(other);
-    const int* balance = attack_balance;
-    const Square s = piece->square;
-    int bonus = 0;
-#pragma GCC unroll 8
-    for (int i = 0; i < STEP_COUNT[KIND]; i++) {
-        const int step = DIRECTIONS[WHITE][KIND][i];
-        Square q = s + step;
-        while (board[q] == &EMPTY_SQUARE) {
-            count_target<SIGN>(reach, balance, q);
-            q += step;
-        }
-        const PieceRecord* hit = board[q];
-        if (hit->color != other) continue;
-        if (hit->kind == PAWN && weak_pawn_flag[q]) {
-            bonus += EVAL_ATTACKS_WEAK_PAWN;
-            continue;
-        }
-        q += step;
-        while (board[q] == &EMPTY_SQUARE) q += step;
-        if (board[q] == enemy_king) bonus += EVAL_PIN_ON_KING;
+// One ray of step K from board index i: its empty squares up to the first
+// man go to `reach`; the result is the bonus for a weak enemy pawn as that
+// man, or for any other enemy man with its own king next behind it.
+template <int K>
+inline int ray_terms(int i, const TermBits& t, uint64_t& reach) {
+    const uint64_t ray = ATTACK_TABLES.ray[K][i];
+    const uint64_t men = ray & ~t.empty;
+    if (men == 0) {
+        reach |= ray;
+        return 0;
     }
+    const int first = nearest_on_ray<K>(men);
+    const uint64_t first_bit = uint64_t(1) << first;
+    const uint64_t beyond = ATTACK_TABLES.ray[K][first];
+    reach |= ray & ~beyond & ~first_bit;
+    if (!(first_bit & t.enemy)) return 0;
+    if (first_bit & t.weak) return EVAL_ATTACKS_WEAK_PAWN;
+    const uint64_t behind = beyond & ~t.empty;
+    return behind && nearest_on_ray<K>(behind) == t.enemy_king ? EVAL_PIN_ON_KING : 0;
+}
+
+// The rays of a slider: bishops take White's queen steps 0, 2, 5, 7
+// (the diagonals), rooks 1, 3, 4, 6, queens all eight.
+template <int KIND>
+inline int slider_terms(const PieceRecord* piece, const TermBits& t, Reach& reach) {
+    const int i = index_of(piece->square);
+    uint64_t squares = 0;
+    int bonus = 0;
+    if constexpr (KIND != ROOK) {
+        bonus += ray_terms<0>(i, t, squares) + ray_terms<2>(i, t, squares) +
+                 ray_terms<5>(i, t, squares) + ray_terms<7>(i, t, squares);
+    }
+    if constexpr (KIND != BISHOP) {
+        bonus += ray_terms<1>(i, t, squares) + ray_terms<3>(i, t, squares) +
+                 ray_terms<4>(i, t, squares) + ray_terms<6>(i, t, squares);
+    }
+    add_reach(reach, squares, t);
     return bonus;
 }
 
@@ -151,35 +194,25 @@ inline int outpost_score(int side, int other, Square s, int weight) {
     return weight * guard_count(side, s);
 }
 
-template <int SIGN>
-int knight_terms(int side, int other) {
+int knight_terms(int side, int other, const TermBits& t) {
     int d = 0;
     const int* square_bonus = knight_square_table[side];
-    const int* balance = attack_balance;
     for (const PieceRecord* r = piece_lists[side][KNIGHT]; r->kind != -1; r++) {
         const Square s = r->square;
         if (s == -1) continue;
         d += square_bonus[s];
         if (r->moved == 0) d += EVAL_KNIGHT_UNDEVELOPED;
         d += outpost_score(side, other, s, EVAL_KNIGHT_OUTPOST);
+        const uint64_t targets = ATTACK_TABLES.knight[index_of(s)];
+        d += EVAL_ATTACKS_WEAK_PAWN * std::popcount(targets & t.weak);
         Reach reach;
-#pragma GCC unroll 8
-        for (int i = 0; i < STEP_COUNT[KNIGHT]; i++) {
-            const Square q = s + DIRECTIONS[WHITE][KNIGHT][i];
-            const PieceRecord* target = board[q];
-            if (target == &EMPTY_SQUARE) {
-                count_target<SIGN>(reach, balance, q);
-            } else if (is_pawn_of(target, other) && weak_pawn_flag[q]) {
-                d += EVAL_ATTACKS_WEAK_PAWN;
-            }
-        }
+        add_reach(reach, targets & t.empty, t);
         d += mobility_score(reach, EVAL_KNIGHT_MOBILITY, EVAL_KNIGHT_TRAPPED);
     }
     return d;
 }
 
-template <int SIGN>
-int bishop_terms(int side, int other) {
+int bishop_terms(int side, int other, const TermBits& t) {
     int d = 0;
     const int forward = DIRECTIONS[side][PAWN][0];
     for (const PieceRecord* r = piece_lists[side][BISHOP]; r->kind != -1; r++) {
@@ -189,14 +222,13 @@ int bishop_terms(int side, int other) {
         if (is_pawn_of(board[s - forward], side)) d += EVAL_BISHOP_BLOCKS_PAWN;
         d += outpost_score(side, other, s, EVAL_BISHOP_OUTPOST);
         Reach reach;
-        d += walk_rays<BISHOP, SIGN>(r, other, reach);
+        d += slider_terms<BISHOP>(r, t, reach);
         d += mobility_score(reach, EVAL_BISHOP_MOBILITY, EVAL_BISHOP_TRAPPED);
     }
     return d;
 }
 
-template <int SIGN>
-int rook_terms(int side, int other) {
+int rook_terms(int side, int other, const TermBits& t) {
     int d = 0;
     for (const PieceRecord* r = piece_lists[side][ROOK]; r->kind != -1; r++) {
         const Square s = r->square;
@@ -211,37 +243,27 @@ int rook_terms(int side, int other) {
         }
         if (rank_of[s] == SEVENTH_RANK[side]) d += EVAL_ROOK_SEVENTH;
         Reach reach;
-        d += walk_rays<ROOK, SIGN>(r, other, reach);
+        d += slider_terms<ROOK>(r, t, reach);
         d += mobility_score(reach, EVAL_ROOK_MOBILITY, EVAL_ROOK_TRAPPED);
     }
     return d;
 }
 
-template <int SIGN>
-int queen_terms(int side, int other) {
+int queen_terms(int side, const TermBits& t) {
     int d = 0;
     for (const PieceRecord* r = piece_lists[side][QUEEN]; r->kind != -1; r++) {
         if (r->square == -1) continue;
         Reach reach;
-        d += walk_rays<QUEEN, SIGN>(r, other, reach);
+        d += slider_terms<QUEEN>(r, t, reach);
         if (reach.safe == 0 && reach.total > 0) d += EVAL_QUEEN_TRAPPED;
     }
     return d;
 }
 
-template <int SIGN>
-int king_terms(int side, int other) {
+int king_terms(int side, int other, const TermBits& t) {
     int d = 0;
-    const PieceRecord* king = king_of(side);
-    const Square ks = king->square;
-    const int* balance = attack_balance;
-    int attacked = 0;
-#pragma GCC unroll 8
-    for (int i = 0; i < STEP_COUNT[KING]; i++) {
-        const Square k = ks + DIRECTIONS[WHITE][KING][i];
-        attacked += (board[k] != &OFF_BOARD) & (balance[k] * SIGN < 0);
-    }
-    d += attacked * EVAL_KING_SQUARE_ATTACKED;
+    const Square ks = king_of(side)->square;
+    d += std::popcount(ATTACK_TABLES.king[index_of(ks)] & t.dominated) * EVAL_KING_SQUARE_ATTACKED;
 
     if (piece_count[other][QUEEN] == 0 || piece_count[other][ROOK] == 0) return d;
     const int w = WING_OF_KING.wing[side][ks];
@@ -285,11 +307,12 @@ namespace {
 
 template <int SIGN>
 int piece_terms(int side, int other) {
-    int d = knight_terms<SIGN>(side, other);
-    d += bishop_terms<SIGN>(side, other);
-    d += rook_terms<SIGN>(side, other);
-    d += queen_terms<SIGN>(side, other);
-    d += king_terms<SIGN>(side, other);
+    const TermBits t = term_bits<SIGN>(other);
+    int d = knight_terms(side, other, t);
+    d += bishop_terms(side, other, t);
+    d += rook_terms(side, other, t);
+    d += queen_terms(side, t);
+    d += king_terms(side, other, t);
     d += eval_material_balance(side, other);
     return d;
 }

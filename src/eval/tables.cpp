@@ -38,6 +38,8 @@ int* pawn_square_table[2];
 int* knight_square_table[2];
 int* weak_pawn_flag;
 int* attack_balance;
+uint64_t balance_above;
+uint64_t balance_below;
 
 int pawn_files[2][8];
 

@@ -2,6 +2,7 @@
 // the scratch tables that one full evaluation fills and reads.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "position/board.h"
@@ -74,6 +75,11 @@ extern int* pawn_square_table[2];
 extern int* knight_square_table[2];
 extern int* weak_pawn_flag;  // 1 at a pawn scored isolated or backward
 extern int* attack_balance;  // attacks of the side to move minus those of the other
+
+// The board squares (bit i for board index i) where attack_balance is above
+// 0 and below 0; count_attacks fills them together with it.
+extern uint64_t balance_above;
+extern uint64_t balance_below;
 
 // By side and file: the rank mask of that side's pawns on the file.
 extern int pawn_files[2][8];

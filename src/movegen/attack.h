@@ -19,6 +19,10 @@ struct AttackTables {
     uint64_t diagonal[65];     // every square on the square's diagonals
     uint64_t orthogonal[65];   // every square on its rank and file
     uint64_t between[64][64];  // the squares strictly between two squares on one line, else 0
+    // By White's queen step k (-13, -12, -11, -1, 1, 11, 12, 13): the squares
+    // from the square outwards. Steps 0..3 lower the board index, so the
+    // nearest man on such a ray is its highest bit; steps 4..7, its lowest.
+    uint64_t ray[8][65];
 };
 
 constexpr AttackTables make_attack_tables() {
@@ -43,6 +47,7 @@ constexpr AttackTables make_attack_tables() {
             uint64_t passed = 0;
             for (Square q = s + step; playable(q); q += step) {
                 (diagonal ? t.diagonal[i] : t.orthogonal[i]) |= bit(q);
+                t.ray[k][i] |= bit(q);
                 t.between[i][index_of(q)] = passed;
                 passed |= bit(q);
             }
@@ -53,6 +58,12 @@ constexpr AttackTables make_attack_tables() {
 inline constexpr AttackTables ATTACK_TABLES = make_attack_tables();
 
 // ---- functions ----------------------------------------------------------
+
+// The board index of the nearest man of `men` (not 0) on a ray of step K.
+template <int K>
+inline int nearest_on_ray(uint64_t men) {
+    return K < 4 ? 63 - std::countl_zero(men) : std::countr_zero(men);
+}
 
 namespace attack_detail {
 
