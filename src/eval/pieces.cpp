@@ -89,7 +89,7 @@ struct Reach {
 // What one side's piece terms read, as sets of board squares: the empty
 // squares, the squares whose attack balance favours the scored side (safe)
 // or the enemy (dominated), the enemy's men, the enemy pawns flagged weak,
-// and the enemy king's board index. Every term over squares is a count, so
+// and the enemy king. Every term over squares is a count, so
 // counting bits gives what walking the squares would.
 struct TermBits {
     uint64_t empty;
@@ -97,7 +97,7 @@ struct TermBits {
     uint64_t dominated;
     uint64_t enemy;
     uint64_t weak;
-    int enemy_king;
+    uint64_t enemy_king;
 };
 
 // SIGN is +1 when the scored side is to move, -1 otherwise: a square is
@@ -114,7 +114,7 @@ TermBits term_bits(int other) {
     for (const PieceRecord* r = piece_lists[other][PAWN]; r->kind != -1; r++) {
         if (r->square != -1 && weak_pawn_flag[r->square]) t.weak |= square_bit(r->square);
     }
-    t.enemy_king = index_of(king_of(other)->square);
+    t.enemy_king = square_bit(king_of(other)->square);
     return t;
 }
 
@@ -133,43 +133,30 @@ inline bool is_pawn_of(const PieceRecord* r, int side) {
     return r->color == side && r->kind == PAWN;
 }
 
-// One ray of step K from board index i: its empty squares up to the first
-// man go to `reach`; the result is the bonus for a weak enemy pawn as that
-// man, or for any other enemy man with its own king next behind it.
-template <int K>
-inline int ray_terms(int i, const TermBits& t, uint64_t& reach) {
-    const uint64_t ray = ATTACK_TABLES.ray[K][i];
-    const uint64_t men = ray & ~t.empty;
-    if (men == 0) {
-        reach |= ray;
-        return 0;
-    }
-    const int first = nearest_on_ray<K>(men);
-    const uint64_t first_bit = uint64_t(1) << first;
-    const uint64_t beyond = ATTACK_TABLES.ray[K][first];
-    reach |= ray & ~beyond & ~first_bit;
-    if (!(first_bit & t.enemy)) return 0;
-    if (first_bit & t.weak) return EVAL_ATTACKS_WEAK_PAWN;
-    const uint64_t behind = beyond & ~t.empty;
-    return behind && nearest_on_ray<K>(behind) == t.enemy_king ? EVAL_PIN_ON_KING : 0;
+// The squares a slider of KIND on board index i reaches, up to and
+// including the first man along each of its directions.
+template <int KIND>
+inline uint64_t slider_reach(int i, uint64_t occupied) {
+    if constexpr (KIND == BISHOP) return bishop_reach(i, occupied);
+    if constexpr (KIND == ROOK) return rook_reach(i, occupied);
+    return bishop_reach(i, occupied) | rook_reach(i, occupied);
 }
 
-// The rays of a slider: bishops take White's queen steps 0, 2, 5, 7
-// (the diagonals), rooks 1, 3, 4, 6, queens all eight.
+// A slider's rays: their empty squares go to `reach`; the result is the
+// bonus for each weak enemy pawn that is the first man of a ray, and for an
+// enemy king that stands next behind the first man of a ray when that man
+// is any other enemy man. Seen again with those men lifted, the rays stop
+// at the men behind them, so the king is reached anew only through such a man.
 template <int KIND>
 inline int slider_terms(const PieceRecord* piece, const TermBits& t, Reach& reach) {
     const int i = index_of(piece->square);
-    uint64_t squares = 0;
-    int bonus = 0;
-    if constexpr (KIND != ROOK) {
-        bonus += ray_terms<0>(i, t, squares) + ray_terms<2>(i, t, squares) +
-                 ray_terms<5>(i, t, squares) + ray_terms<7>(i, t, squares);
-    }
-    if constexpr (KIND != BISHOP) {
-        bonus += ray_terms<1>(i, t, squares) + ray_terms<3>(i, t, squares) +
-                 ray_terms<4>(i, t, squares) + ray_terms<6>(i, t, squares);
-    }
-    add_reach(reach, squares, t);
+    const uint64_t occupied = ~t.empty;
+    const uint64_t seen = slider_reach<KIND>(i, occupied);
+    add_reach(reach, seen & t.empty, t);
+    int bonus = EVAL_ATTACKS_WEAK_PAWN * std::popcount(seen & t.weak);
+    const uint64_t lifted = seen & t.enemy & ~t.weak & ~t.enemy_king;
+    if (lifted && (slider_reach<KIND>(i, occupied & ~lifted) & ~seen & t.enemy_king))
+        bonus += EVAL_PIN_ON_KING;
     return bonus;
 }
 

@@ -20,9 +20,15 @@ struct AttackTables {
     uint64_t orthogonal[65];   // every square on its rank and file
     uint64_t between[64][64];  // the squares strictly between two squares on one line, else 0
     // By White's queen step k (-13, -12, -11, -1, 1, 11, 12, 13): the squares
-    // from the square outwards. Steps 0..3 lower the board index, so the
-    // nearest man on such a ray is its highest bit; steps 4..7, its lowest.
+    // from the square outwards.
     uint64_t ray[8][65];
+    // The lines through the square, without it: the two diagonals (steps 13
+    // and 11) and the file, for the line attacks below.
+    uint64_t line[3][64];
+    // By file and by the occupancy of files b..g of a rank (6 bits): the
+    // files a slider on that file reaches along the rank, up to and
+    // including the first man each way.
+    uint8_t rank_reach[8][64];
 };
 
 constexpr AttackTables make_attack_tables() {
@@ -53,16 +59,59 @@ constexpr AttackTables make_attack_tables() {
             }
         }
     }
+    for (int i = 0; i < 64; i++) {
+        t.line[0][i] = t.ray[0][i] | t.ray[7][i];
+        t.line[1][i] = t.ray[2][i] | t.ray[5][i];
+        t.line[2][i] = t.ray[1][i] | t.ray[6][i];
+    }
+    for (int file = 0; file < 8; file++) {
+        for (int inner = 0; inner < 64; inner++) {
+            const int men = inner << 1;
+            int reach = 0;
+            for (int f = file + 1; f < 8; f++) {
+                reach |= 1 << f;
+                if (men & (1 << f)) break;
+            }
+            for (int f = file - 1; f >= 0; f--) {
+                reach |= 1 << f;
+                if (men & (1 << f)) break;
+            }
+            t.rank_reach[file][inner] = uint8_t(reach);
+        }
+    }
     return t;
 }
 inline constexpr AttackTables ATTACK_TABLES = make_attack_tables();
 
 // ---- functions ----------------------------------------------------------
 
-// The board index of the nearest man of `men` (not 0) on a ray of step K.
-template <int K>
-inline int nearest_on_ray(uint64_t men) {
-    return K < 4 ? 63 - std::countl_zero(men) : std::countr_zero(men);
+// What a slider on board index i reaches along line L (a diagonal or the
+// file: one square per rank) up to and including the first man each way.
+// The men above i on the line are found by subtraction; a byte swap, which
+// reverses the ranks, turns the men below into men above.
+template <int L>
+inline uint64_t line_reach(int i, uint64_t occupied) {
+    const uint64_t mask = ATTACK_TABLES.line[L][i];
+    const uint64_t bit = uint64_t(1) << i;
+    uint64_t up = occupied & mask;
+    uint64_t down = __builtin_bswap64(up);
+    up -= bit;
+    down -= __builtin_bswap64(bit);
+    return (up ^ __builtin_bswap64(down)) & mask;
+}
+
+// The same along the rank, from the table of rank occupancies.
+inline uint64_t rank_reach(int i, uint64_t occupied) {
+    const int shift = i & ~7;
+    const int inner = int(occupied >> (shift + 1)) & 63;
+    return uint64_t(ATTACK_TABLES.rank_reach[i & 7][inner]) << shift;
+}
+
+inline uint64_t bishop_reach(int i, uint64_t occupied) {
+    return line_reach<0>(i, occupied) | line_reach<1>(i, occupied);
+}
+inline uint64_t rook_reach(int i, uint64_t occupied) {
+    return line_reach<2>(i, occupied) | rank_reach(i, occupied);
 }
 
 namespace attack_detail {

@@ -10,6 +10,7 @@
 
 #include "movegen/attack.h"
 #include "movegen/perft.h"
+#include "position/bitboards.h"
 #include "position/board.h"
 #include "position/check.h"
 #include "position/fen.h"
@@ -107,9 +108,22 @@ int walked_attack(Square square, int by) {
     return 0;
 }
 
+// The squares a slider on `s` reaches along `steps`, up to and including the
+// first man of each ray, walked on the board.
+uint64_t walked_reach(Square s, const int* steps) {
+    uint64_t reach = 0;
+    for (const int* d = steps; *d; d++) {
+        for (Square t = s + *d; board[t] != &OFF_BOARD; t += *d) {
+            reach |= square_bit(t);
+            if (board[t] != &EMPTY_SQUARE) break;
+        }
+    }
+    return reach;
+}
+
 // Every square, both sides, along random games: the occupancy sets answer
-// as the board walk does.
-TEST_F(EngineTest, AttackTestAgreesWithTheBoardWalk) {
+// as the board walk does, for the attack test and for what sliders reach.
+TEST_F(EngineTest, AttackTestAndSliderReachAgreeWithTheBoardWalk) {
     uint32_t seed = 99;
     for (int game = 0; game < 60; game++) {
         support::set_up(game % 2
@@ -122,6 +136,13 @@ TEST_F(EngineTest, AttackTestAgreesWithTheBoardWalk) {
                               walked_attack(SQUARE_OF_INDEX[i], by))
                         << square_name[SQUARE_OF_INDEX[i]] << " by " << by << " in game " << game;
                 }
+                const uint64_t occupied = occupied_bits();
+                ASSERT_EQ(bishop_reach(i, occupied),
+                          walked_reach(SQUARE_OF_INDEX[i], DIRECTIONS[WHITE][BISHOP]))
+                    << square_name[SQUARE_OF_INDEX[i]] << " in game " << game;
+                ASSERT_EQ(rook_reach(i, occupied),
+                          walked_reach(SQUARE_OF_INDEX[i], DIRECTIONS[WHITE][ROOK]))
+                    << square_name[SQUARE_OF_INDEX[i]] << " in game " << game;
             }
             gen_root_moves();
             if (root_count == 0) break;
