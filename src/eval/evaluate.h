@@ -60,9 +60,9 @@ inline int eval_hash_score(const EvalHashEntry& e) {
     return int(int64_t(e.check << 44) >> 44);
 }
 
-// Marks an entry unused.
+// Marks an entry unused; the key bits of an unused entry are never compared.
 inline void eval_hash_clear(EvalHashEntry& e) {
-    e.check = (e.check & ~EVAL_HASH_SCORE_BITS) | EVAL_HASH_EMPTY;
+    e.check = EVAL_HASH_EMPTY;
 }
 
 // Stores `score` for the position with `key`.
