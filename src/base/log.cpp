@@ -7,6 +7,7 @@
 namespace tarvik {
 
 bool fatal_throws = false;
+bool fatal_quiet = false;
 
 void log_printf(const char* format, ...) {
     va_list args;
@@ -17,7 +18,7 @@ void log_printf(const char* format, ...) {
 }
 
 void fatal_check(unsigned long line) {
-    log_printf("??%s::%lu\n", "tarvik", line);
+    if (!(fatal_throws && fatal_quiet)) log_printf("??%s::%lu\n", "tarvik", line);
     if (fatal_throws) throw FatalExit{line};
     std::exit(1);
 }

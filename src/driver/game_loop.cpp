@@ -7,6 +7,7 @@
 #include "driver/commands.h"
 #include "driver/engine_turn.h"
 #include "driver/input.h"
+#include "driver/uci.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"
@@ -87,6 +88,7 @@ void game_loop(int side) {
     engine_side = side;
     char line[INPUT_LINE_SIZE];
     char word[WORD_SIZE];
+    bool first_command = true;
     while (true) {
         // Rebuild the game from the set-up position and the journal.
         replay_journal();
@@ -115,6 +117,9 @@ void game_loop(int side) {
         if (line[0] == '\n') continue;
         line[std::strcspn(line, "\n")] = '\0';
         if (first_word(line, word) == nullptr) continue;
+        // A first word "uci" chooses the other protocol for the whole run.
+        if (first_command && std::strcmp(word, "uci") == 0) return uci_loop(line);
+        first_command = false;
         interpret_command(word, line);
     }
 }

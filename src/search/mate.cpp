@@ -100,24 +100,38 @@ done:
     return -score;
 }
 
-int mate_driver() {
+void mate_solver_start() {
     start_clock();
     root_ply = ply;
+}
+
+int mate_solver_depth(int d, int& score) {
+    node_count = 0;
+    gen_count = 0;
+    for (int j = 0; j < root_count; j++) {
+        make_move(root_list[j].move);
+        const int s = mate_search(MATE_ALPHA, MATE_BETA, d - 1, pv_buffer);
+        unmake_move();
+        if (s == SCORE_TIMEOUT) return MATE_TIMED_OUT;
+        if (s > MATE_THRESHOLD) {
+            score = s;
+            return j;
+        }
+    }
+    return MATE_NOT_FOUND;
+}
+
+int mate_driver() {
+    mate_solver_start();
     static const MoveWord no_line[1] = {MOVE_NONE};
     for (int d = 1; d <= MATE_DEPTH_LIMIT; d += 2) {
-        node_count = 0;
-        gen_count = 0;
-        for (int j = 0; j < root_count; j++) {
-            const MoveWord m = root_list[j].move;
-            make_move(m);
-            const int s = mate_search(MATE_ALPHA, MATE_BETA, d - 1, pv_buffer);
-            unmake_move();
-            if (s == SCORE_TIMEOUT) return 0;
-            if (s > MATE_THRESHOLD) {
-                print_pv(m, pv_buffer);
-                log_printf(" %.3f\n", double(s));
-                return 1;
-            }
+        int s;
+        const int j = mate_solver_depth(d, s);
+        if (j == MATE_TIMED_OUT) return 0;
+        if (j >= 0) {
+            print_pv(root_list[j].move, pv_buffer);
+            log_printf(" %.3f\n", double(s));
+            return 1;
         }
         print_thinking_line(d, root_best, no_line);
         log_printf("depth=%d time=%.2f stats=%ld/%ld\n", d, cpu_elapsed, long(gen_count),

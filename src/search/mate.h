@@ -9,6 +9,9 @@ constexpr int MATE_DEPTH_LIMIT = 63;
 // Root window: only a result above MATE_THRESHOLD, a forced mate, gets out.
 constexpr int MATE_ALPHA = 25999;
 constexpr int MATE_BETA = 26000;
+// Results of mate_solver_depth besides a root entry's index.
+constexpr int MATE_NOT_FOUND = -1;
+constexpr int MATE_TIMED_OUT = -2;
 
 // `ply` at the solver's root; mates at the horizon score less the further
 // from it they fall.
@@ -19,6 +22,13 @@ extern int root_ply;
 // Returns 1 when a mate was reported, 0 when none was found or time ran out.
 // Leaves the position, root_best and the root scores as they were.
 int mate_driver();
+
+// The steps of mate_driver for callers with their own output: the solver's
+// clock and root ply, then one odd depth `d` over the root list. A depth
+// returns the index of the first root entry that forces mate (its score in
+// `score`, its line in pv_buffer), MATE_NOT_FOUND or MATE_TIMED_OUT.
+void mate_solver_start();
+int mate_solver_depth(int d, int& score);
 
 // A node of the mate search, in the negated window convention of search:
 // no evaluation, no null move, no capture search, no check extension; the

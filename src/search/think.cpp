@@ -15,6 +15,7 @@ MoveWord* pv_buffer;
 int depth_limit = 32;
 int chosen_score;
 bool think_quiet = false;
+void (*thinking_line_hook)(int iteration, int entry, const MoveWord* rest) = nullptr;
 
 namespace {
 
@@ -27,7 +28,7 @@ int search_root_move(int entry, int alpha, int beta, int root_depth) {
 }
 
 void print_takeover(int iteration, int entry, int s) {
-    if (think_quiet) return;
+    if (think_quiet || thinking_line_hook != nullptr) return;
     log_printf("%d", iteration);
     print_pv(root_list[entry].move, pv_buffer);
     log_printf(" %.f\n", double(s));
@@ -35,7 +36,9 @@ void print_takeover(int iteration, int entry, int s) {
 
 // The time ran out: the best entry so far stands, its line is not printed.
 void time_out(int iteration) {
-    if (!think_quiet) {
+    if (thinking_line_hook != nullptr) {
+        thinking_line_hook(iteration, root_best, nullptr);
+    } else if (!think_quiet) {
         log_printf("%d %.f %.0f %d \n", iteration, root_list[root_best].score / 5.0, cpu_elapsed,
                    node_figure());
     }
@@ -45,6 +48,7 @@ void time_out(int iteration) {
 }  // namespace
 
 void print_thinking_line(int iteration, int entry, const MoveWord* rest) {
+    if (thinking_line_hook != nullptr) return thinking_line_hook(iteration, entry, rest);
     if (think_quiet) return;
     log_printf("%d %.f %.0f %d ", iteration, root_list[entry].score / 5.0, cpu_elapsed,
                node_figure());

@@ -21,6 +21,12 @@ extern int depth_limit;
 extern int chosen_score;
 extern bool think_quiet;  // no thinking lines (the bench)
 
+// When set, takes the place of every thinking line (another protocol's own
+// lines): the iteration, the root entry and the line behind its move, or
+// nullptr for the line of a search that ran out of time. The take-over
+// notice has no counterpart there and is not printed.
+extern void (*thinking_line_hook)(int iteration, int entry, const MoveWord* rest);
+
 // A node's line buffer must leave room for its first slot; everything a node
 // writes beyond it lies below what its children have already written.
 inline void check_pv_room(const MoveWord* pv) {
