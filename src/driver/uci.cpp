@@ -499,16 +499,23 @@ void solve_mate(int moves) {
     std::printf("info string no mate in %d\n", moves);
 }
 
-void go() {
-    const GoLimits g = parse_go();
-    gen_root_moves();
-    set_limits(g);
-    search_start = WallClock::now();
-    visits_at_start = visit_count;
-    stop_request = StopRequest::NONE;
-    search_input_poll = poll_during_search;
-    thinking_line_hook = print_thinking_info;
+// The search reads the input and prints info lines while these are in
+// place; they go however the search ends.
+struct SearchHooks {
+    SearchHooks() {
+        search_input_poll = poll_during_search;
+        thinking_line_hook = print_thinking_info;
+    }
+    ~SearchHooks() {
+        search_input_poll = nullptr;
+        thinking_line_hook = nullptr;
+    }
+};
 
+// The search that `g` asks for, or none: its move is the best root entry.
+// Then, for go infinite, the wait for stop.
+void run_search(const GoLimits& g) {
+    const SearchHooks hooks;
     const bool timed = g.movetime != -1 || (side_to_move == WHITE ? g.wtime : g.btime) != -1;
     if (root_count == 0) {
         std::printf("info depth 0 score %s\n", in_check() ? "mate 0" : "cp 0");
@@ -520,9 +527,16 @@ void go() {
         think();
     }
     if (g.infinite && stop_request == StopRequest::NONE) read_during_search(true);
+}
 
-    search_input_poll = nullptr;
-    thinking_line_hook = nullptr;
+void go() {
+    const GoLimits g = parse_go();
+    gen_root_moves();
+    set_limits(g);
+    search_start = WallClock::now();
+    visits_at_start = visit_count;
+    stop_request = StopRequest::NONE;
+    run_search(g);
     if (stop_request == StopRequest::QUIT) end_program(0);
 
     if (root_count == 0) {
@@ -605,6 +619,8 @@ void uci_loop(const char* first_line) {
     queue_head = queue_count = 0;
     input_ended = false;
     std::snprintf(command_line, UCI_LINE_SIZE, "%s", first_line);
+    // The prompt "> " has no newline of its own: the answer must begin a line.
+    std::printf("\n");
     do {
         interpret_uci(command_line);
     } while (next_line(command_line));

@@ -45,7 +45,8 @@ test('uci answers with its name, author and uciok; isready with readyok; no xboa
   const e = await startTarvik();
   e.send('uci');
   const m = await e.expect('uciok\n');
-  assert.equal(m.before, 'id name TARVIK 3.51 XV\nid author H. Dorvalen\n');
+  // The prompt "> " ends its line first.
+  assert.equal(m.before, '\nid name TARVIK 3.51 XV\nid author H. Dorvalen\n');
   assert.equal(await ready(e), '');
   e.send('setoption name Hash value 64');
   e.send('setoption name Clear Hash');

@@ -1,4 +1,4 @@
-// A referee that plays two xboard engines against each other: it relays the
+// A referee that plays two engines against each other, xboard or UCI: it relays the
 // moves, checks every move it receives with chess.js (legal in the position,
 // and in SAN exactly as chess.js writes it for engines that speak SAN), and
 // ends the game at mate, stalemate, threefold repetition, the fifty-move rule,
@@ -67,12 +67,17 @@ export class TarvikPlayer {
   }
 }
 
-export function fairymaxPath() {
-  for (const p of ['/usr/games/fairymax', '/usr/bin/fairymax']) if (fs.existsSync(p)) return p;
+// Where Debian puts a program, or along PATH; null when it is not installed.
+export function findProgram(name) {
+  for (const p of [`/usr/games/${name}`, `/usr/bin/${name}`]) if (fs.existsSync(p)) return p;
   for (const dir of (process.env.PATH ?? '').split(':')) {
-    if (dir && fs.existsSync(`${dir}/fairymax`)) return `${dir}/fairymax`;
+    if (dir && fs.existsSync(`${dir}/${name}`)) return `${dir}/${name}`;
   }
   return null;
+}
+
+export function fairymaxPath() {
+  return findProgram('fairymax');
 }
 
 // Fairy-Max speaks coordinates and knows no setboard: its games start from
@@ -126,6 +131,74 @@ export class FairymaxPlayer {
     this.engine.send(`result ${result}`);
     this.engine.send('quit');
     return this.engine.waitExit(10000);
+  }
+}
+
+// An engine over UCI (TARVIK in its UCI mode when `command` is not given):
+// every go carries the whole game as "position ... moves ...", the answer is
+// the bestmove in coordinates. `options` are [name, value] pairs for setoption.
+export class UciPlayer {
+  constructor(name, { command, options = [], goCommand = 'go movetime 100', moveTimeout = 30000 } = {}) {
+    this.name = name;
+    this.command = command;
+    this.options = options;
+    this.goCommand = goCommand;
+    this.moveTimeout = moveTimeout;
+    this.speaksSan = false;
+    this.goesEveryMove = true;
+    // TARVIK reports a position it refuses with info string; others chat there.
+    this.failure = command ? /^\?\?tarvik::/m : /\?\?tarvik::|^info string/m;
+  }
+
+  async start() {
+    const cwd = tempDir(`${this.name}-`);
+    this.engine = this.command
+      ? new Engine(this.command, { cwd, name: this.name })
+      : await startTarvik({ cwd, name: this.name });
+    this.engine.send('uci');
+    await this.engine.expect(/^uciok\n/m, 10000);
+    for (const [option, value] of this.options) this.engine.send(`setoption name ${option} value ${value}`);
+    await this.ready();
+  }
+
+  async ready() {
+    this.engine.send('isready');
+    const m = await this.engine.expect(/^readyok\n/m, this.moveTimeout);
+    if (this.failure.test(m.before)) throw new Error(`${this.name} failed: ${m.before}`);
+  }
+
+  async newGame({ fen, moves }) {
+    this.startPosition = fen ? `fen ${fen}` : 'startpos';
+    this.moves = moves.map((m) => m.lan);
+    this.engine.send('ucinewgame');
+    await this.ready();
+  }
+
+  sendMove(move) {
+    this.moves.push(move.lan);
+  }
+
+  go() {
+    const moves = this.moves.length ? ` moves ${this.moves.join(' ')}` : '';
+    this.engine.send(`position ${this.startPosition}${moves}`);
+    this.engine.send(this.goCommand);
+  }
+
+  async nextMove() {
+    const m = await this.engine.expect(/^bestmove (\S+)[^\n]*\n/m, this.moveTimeout);
+    if (this.failure.test(m.before)) throw new Error(`${this.name} failed: ${m.before}`);
+    this.moves.push(m[1]);
+    return { text: m[1], resigned: false };
+  }
+
+  // UCI has no announcements; the engine still answers.
+  async expectAnnouncement() {
+    await this.ready();
+  }
+
+  async finish() {
+    this.engine.send('quit');
+    return this.engine.waitExit(this.moveTimeout);
   }
 }
 
@@ -196,7 +269,7 @@ export async function playGame({ white, black, fen, moves = [], maxPlies = 400 }
       const mate = inGame ? new RegExp(`${mated} is mate!\\n${result}\\n`) : / >>> Shortest Mate Found <<< /;
       const stalemate = inGame ? /^stale mate!\n1\/2-1\/2 \{stalemate\}\n$/ : /^$/;
       await other.expectAnnouncement(end.reason === 'checkmate' ? mate : stalemate);
-    } else if (!started[chess.turn()]) {
+    } else if (!started[chess.turn()] || other.goesEveryMove) {
       other.go();
       started[chess.turn()] = true;
     }
