@@ -25,7 +25,7 @@ sanitize:
 	cmake --build $(SANITIZE) -j $(JOBS)
 
 # What the tests need beyond the compiler: GoogleTest, Node.js with the
-# pinned chess.js, and fairymax as an opponent.
+# pinned chess.js, and fairymax and stockfish as opponents.
 deps:
 	@bash tools/install-deps.sh
 

@@ -10,6 +10,7 @@ command -v g++ >/dev/null || need+=(g++)
 command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 command -v fairymax >/dev/null || [ -x /usr/games/fairymax ] || need+=(fairymax)
+command -v stockfish >/dev/null || [ -x /usr/games/stockfish ] || need+=(stockfish)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq >/dev/null

@@ -77,14 +77,14 @@ test('position sets the game the journal holds: castling, en passant, promotion'
   const e = await startUci();
   const cases = [
     {
-      position: 'startpos moves e2e4 d7d5 e4e5 f7f5 e5f6 g8f6 g1f3 b8c6 f1b5 c8d7 e1g1',
-      journal: ['e4', 'd5', 'e5', 'f5', 'exf6', 'Nxf6', 'Nf3', 'Nc6', 'Bb5', 'Bd7', 'O-O'],
+      position: 'startpos moves e2e4 d7d5 e4e5 f7f5 e5f6 g8f6 g1f3 b8c6 f1b5 c8d7 e1g1 e7e6 d2d3 f8e7 c1g5 e8g8',
+      journal: ['e4', 'd5', 'e5', 'f5', 'exf6', 'Nxf6', 'Nf3', 'Nc6', 'Bb5', 'Bd7', 'O-O', 'e6', 'd3', 'Be7', 'Bg5', 'O-O'],
     },
     {
       position: 'fen r3k2n/6P1/8/8/8/8/1p6/4K2R b Kq - 0 1 moves e8c8 e1g1 b2b1q f1b1 c8c7 g7h8n',
       journal: ['O-O-O', 'O-O', 'b1=Q', 'Rxb1', 'Kc7', 'gxh8=N'],
     },
-    { position: 'fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8q', journal: ['a8=Q+'] },
+    { position: 'fen 4k3/P7/8/8/8/8/8/R3K3 w Q - 0 1 moves e1c1 e8e7 a7a8q', journal: ['O-O-O', 'Ke7', 'a8=Q'] },
   ];
   for (const c of cases) {
     e.send(`position ${c.position}`);
