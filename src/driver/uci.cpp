@@ -466,13 +466,8 @@ void set_limits(const GoLimits& g) {
     depth_limit = g.depth != 0 ? std::clamp(g.depth, 1, SEARCH_DEPTH) : SEARCH_DEPTH;
 }
 
-// The shortest mate in at most `moves` moves, by the mate solver; its first
-// move becomes the best entry. Reports the mate or that there is none. The
-// solver's score counts the plies to mate (28000 less them); an entry left in
-// the table by an earlier search can show a mate at a lower depth than its
-// length, so the count comes from the score, and a longer mate than asked
-// for is no answer.
-void solve_mate(int moves) {
+// The solver's depths up to a mate in `moves`, with their info lines.
+void solve_mate_in(int moves) {
     mate_solver_start();
     int64_t nodes = 0;
     const int last = std::min(2 * moves - 1, MATE_DEPTH_LIMIT);
@@ -482,12 +477,10 @@ void solve_mate(int moves) {
         nodes += node_count;
         if (j == MATE_TIMED_OUT) break;
         if (j >= 0) {
-            const int mate = std::max(1, (SCORE_MATE - score + 1) / 2);
-            if (mate > moves) break;
             root_best = j;
             root_list[j].score = score;
             line_to_uci(root_list[j].move, pv_buffer);
-            std::printf("info depth %d score mate %d", d, mate);
+            std::printf("info depth %d score mate %d", d, (d + 1) / 2);
             print_counters(nodes);
             std::printf(" pv%s\n", pv_text);
             return;
@@ -497,6 +490,18 @@ void solve_mate(int moves) {
         std::printf("\n");
     }
     std::printf("info string no mate in %d\n", moves);
+}
+
+// The shortest mate in at most `moves` moves, by the mate solver; its first
+// move becomes the best entry. Reports the mate or that there is none. It
+// starts from empty tables, where an earlier search's entries cannot cut its
+// depths short (a mate first seen at depth d is then a mate in (d + 1) / 2),
+// and leaves them empty: its horizon entries are bounds of its own narrow
+// window, not of a real search.
+void solve_mate(int moves) {
+    clear_trans_tables();
+    solve_mate_in(moves);
+    clear_trans_tables();
 }
 
 // The search reads the input and prints info lines while these are in

@@ -263,14 +263,17 @@ test('go infinite waits for stop even when its search ends at once', async () =>
 });
 
 test('go mate N gives the shortest mate within N moves, or says there is none', async () => {
-  for (const [fen, n, mate] of [
+  // One engine for all: a search before must not cut the solver's depths short.
+  const e = await startUci();
+  for (const [fen, n, mate, before] of [
     ['6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1', 1, 1],
     ['kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1', 2, 2],
     ['kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1', 5, 2],
     ['r7/8/8/8/8/1p6/PP6/KBk5 b - - 0 1', 2, 2],
     ['kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1', 1, 0],
+    ['kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1', 2, 2, 'depth 6'],
   ]) {
-    const e = await startUci();
+    if (before) await go(e, before);
     e.send(`position fen ${fen}`);
     const { move, info } = await go(e, `mate ${n}`);
     const chess = new Chess(fen);
