@@ -166,12 +166,13 @@ void split_words(char* line) {
     }
 }
 
-// The number in `text`, clamped to int; false when it holds none.
+// The number in `text`, clamped to int (INT_MIN excluded); false when it
+// holds none.
 bool parse_number(const char* text, int& value) {
     char* end;
     long long v = std::strtoll(text, &end, 10);
     if (end == text) return false;
-    value = int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    value = int(std::clamp<long long>(v, INT_MIN + 1, INT_MAX));
     return true;
 }
 
@@ -422,8 +423,10 @@ void print_thinking_info(int iteration, int entry, const MoveWord* rest) {
 
 // ---- go -----------------------------------------------------------------
 
+constexpr int NOT_GIVEN = INT_MIN;  // a number go did not name; any given one lies above
+
 struct GoLimits {
-    int wtime = -1, btime = -1, movetime = -1;
+    int wtime = NOT_GIVEN, btime = NOT_GIVEN, movetime = NOT_GIVEN;
     int depth = 0, mate = 0;
     bool infinite = false;
 };
@@ -458,11 +461,11 @@ GoLimits parse_go() {
 void set_limits(const GoLimits& g) {
     time_limit = ANALYZE_TIME_LIMIT;
     const int own = side_to_move == WHITE ? g.wtime : g.btime;
-    if (own != -1) {
+    if (own != NOT_GIVEN) {
         const int centiseconds = std::max(own, 0) / 10;
         time_limit = std::min(time_limit, int((long long)centiseconds * 80 / 400 / 400));
     }
-    if (g.movetime != -1) time_limit = std::min(time_limit, std::max(g.movetime, 0) / 1000);
+    if (g.movetime != NOT_GIVEN) time_limit = std::min(time_limit, std::max(g.movetime, 0) / 1000);
     depth_limit = g.depth != 0 ? std::clamp(g.depth, 1, SEARCH_DEPTH) : SEARCH_DEPTH;
 }
 
@@ -470,7 +473,7 @@ void set_limits(const GoLimits& g) {
 void solve_mate_in(int moves) {
     mate_solver_start();
     int64_t nodes = 0;
-    const int last = std::min(2 * moves - 1, MATE_DEPTH_LIMIT);
+    const int last = 2 * std::min(moves, (MATE_DEPTH_LIMIT + 1) / 2) - 1;
     for (int d = 1; d <= last; d += 2) {
         int score;
         const int j = mate_solver_depth(d, score);
@@ -521,7 +524,8 @@ struct SearchHooks {
 // Then, for go infinite, the wait for stop.
 void run_search(const GoLimits& g) {
     const SearchHooks hooks;
-    const bool timed = g.movetime != -1 || (side_to_move == WHITE ? g.wtime : g.btime) != -1;
+    const bool timed =
+        g.movetime != NOT_GIVEN || (side_to_move == WHITE ? g.wtime : g.btime) != NOT_GIVEN;
     if (root_count == 0) {
         std::printf("info depth 0 score %s\n", in_check() ? "mate 0" : "cp 0");
     } else if (g.mate > 0) {

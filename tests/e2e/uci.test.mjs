@@ -216,6 +216,9 @@ test("go wtime/btime takes a twentieth of the mover's own clock", async () => {
   e.send('position startpos');
   const fast = await go(e, 'wtime 1000 btime 100000000 winc 0 binc 0 movestogo 40', 3000);
   assert.ok(fast.ms < 800, `${fast.ms} ms`);
+  // A clock run below zero is the shortest search too.
+  const flagged = await go(e, 'wtime -1 btime 1000', 3000);
+  assert.ok(flagged.ms < 800, `${flagged.ms} ms`);
   // Black to move with 40 s: 2 s of processor time.
   e.send('position startpos moves e2e4');
   const slow = await go(e, 'wtime 1000 btime 40000', 10000);
@@ -267,6 +270,7 @@ test('go mate N gives the shortest mate within N moves, or says there is none', 
   const e = await startUci();
   for (const [fen, n, mate, before] of [
     ['6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1', 1, 1],
+    ['6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1', 2147483647, 1],
     ['kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1', 2, 2],
     ['kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1', 5, 2],
     ['r7/8/8/8/8/1p6/PP6/KBk5 b - - 0 1', 2, 2],
