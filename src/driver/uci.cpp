@@ -34,6 +34,9 @@ namespace {
 constexpr int MAX_TOKENS = UCI_LINE_SIZE / 2;  // one-letter words between single blanks
 constexpr int PV_TEXT_SIZE = 4096;
 constexpr const char* AUTHOR = "H. Dorvalen";
+// The clock test books time in steps of 0.1 s, so a search ends up to a step
+// past its limit: movetime keeps that much in hand.
+constexpr int MOVETIME_MARGIN_MS = 150;
 
 // ---- the game as the GUI set it -----------------------------------------
 
@@ -456,8 +459,8 @@ GoLimits parse_go() {
 }
 
 // The time rule of xboard's time command on the engine's own clock (a
-// twentieth of it, in whole seconds), or movetime in whole seconds; with
-// neither, the search runs until stop or its depth.
+// twentieth of it, in whole seconds), or movetime in whole seconds that end
+// within it; with neither, the search runs until stop or its depth.
 void set_limits(const GoLimits& g) {
     time_limit = ANALYZE_TIME_LIMIT;
     const int own = side_to_move == WHITE ? g.wtime : g.btime;
@@ -465,7 +468,10 @@ void set_limits(const GoLimits& g) {
         const int centiseconds = std::max(own, 0) / 10;
         time_limit = std::min(time_limit, int((long long)centiseconds * 80 / 400 / 400));
     }
-    if (g.movetime != NOT_GIVEN) time_limit = std::min(time_limit, std::max(g.movetime, 0) / 1000);
+    if (g.movetime != NOT_GIVEN) {
+        const int ms = std::max(g.movetime - MOVETIME_MARGIN_MS, 0);
+        time_limit = std::min(time_limit, ms / 1000);
+    }
     depth_limit = g.depth != 0 ? std::clamp(g.depth, 1, SEARCH_DEPTH) : SEARCH_DEPTH;
 }
 

@@ -200,14 +200,19 @@ test('go depth 4 finds the move and score of the search of the same position and
   }
 });
 
-test('go movetime 500 answers a legal move within about a second', async () => {
+test('go movetime answers a legal move within its time', async () => {
   const e = await startUci();
   e.send('position startpos moves e2e4 e7e5 g1f3');
-  const { move, ms } = await go(e, 'movetime 500', 3000);
   const chess = new Chess();
   for (const m of ['e4', 'e5', 'Nf3']) chess.move(m);
-  assert.ok(legal(chess, move), move);
-  assert.ok(ms < 1200, `${ms} ms`);
+  const short = await go(e, 'movetime 500', 3000);
+  assert.ok(legal(chess, short.move), short.move);
+  assert.ok(short.ms < 1000, `${short.ms} ms`);
+  // Whole seconds of processor time that end before the given time: the
+  // clock test's last step of 0.1 s must fit, so 2 s give 1.
+  const long = await go(e, 'movetime 2000', 5000);
+  assert.ok(legal(chess, long.move), long.move);
+  assert.ok(long.ms >= 1000 && long.ms < 2000, `${long.ms} ms`);
 });
 
 test("go wtime/btime takes a twentieth of the mover's own clock", async () => {
