@@ -181,22 +181,16 @@ bool parse_number(const char* text, int& value) {
 
 // ---- positions ----------------------------------------------------------
 
-// Sets the board up from `fen` without ending the program: false (the board
-// then undefined) for a text that load_fen refuses, with its fatal line in
-// `fault`, and for a position the engine cannot play, whose side not to
-// move is in check (fault 0).
+// Sets the board up from `fen` and builds its root list without ending the
+// program: false (the board then undefined) for a text or a position that
+// set-up refuses, with its fatal line in `fault`.
 bool try_load_fen(const char* fen, unsigned long& fault) {
     const bool throws = fatal_throws, quiet = fatal_quiet;
     fatal_throws = fatal_quiet = true;
     bool ok = true;
     try {
         load_fen(fen);
-        if (mover_in_check()) {
-            fault = 0;
-            ok = false;
-        } else {
-            gen_root_moves();
-        }
+        gen_root_moves();
     } catch (const FatalExit& e) {
         fault = e.line;
         ok = false;
@@ -302,12 +296,7 @@ void set_position() {
     }
     unsigned long fault;
     if (!try_load_fen(fen, fault)) {
-        if (fault == 0) {
-            std::printf(
-                "info string the side not to move is in check, the position stays as it was\n");
-        } else {
-            std::printf("info string malformed FEN (%lu), the position stays as it was\n", fault);
-        }
+        std::printf("info string malformed FEN (%lu), the position stays as it was\n", fault);
         set_up_game();
         return;
     }

@@ -141,7 +141,7 @@ test('a FEN that cannot be set up leaves the position and the journal as they we
   assert.match(await ready(e), /^info string malformed FEN[^\n]*\n$/);
   // The side not to move in check: no game can reach it.
   e.send('position fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1');
-  assert.match(await ready(e), /^info string the side not to move is in check[^\n]*\n$/);
+  assert.match(await ready(e), /^info string malformed FEN \(2030\)[^\n]*\n$/);
   e.send('position');
   assert.match(await ready(e), /^info string position needs startpos or fen\n$/);
   // The game before the first bad FEN stands.
