@@ -473,7 +473,10 @@ void solve_mate_in(int moves) {
         int score;
         const int j = mate_solver_depth(d, score);
         nodes += node_count;
-        if (j == MATE_TIMED_OUT) break;
+        if (j == MATE_TIMED_OUT) {
+            std::printf("info string stopped before a mate in %d was found\n", moves);
+            return;
+        }
         if (j >= 0) {
             root_best = j;
             root_list[j].score = score;

@@ -302,6 +302,17 @@ test('go mate N gives the shortest mate within N moves, or says there is none', 
   }
 });
 
+test('stop ends go mate when no mate is near', async () => {
+  const e = await startUci();
+  e.send('position startpos');
+  e.send('go mate 20');
+  await e.expect(/(?:^|\n)info depth 3 /, 10000);
+  e.send('stop');
+  const m = await e.expect(BESTMOVE, 1000);
+  assert.match(m.before, /\ninfo string stopped before a mate in 20 was found$/);
+  assert.ok(legal(new Chess(), m[1]), m[1]);
+});
+
 test('score mate N counts the moves of the line, negative for the side that is mated', async () => {
   const e = await startUci();
   for (const [fen, mate, line] of [
