@@ -246,6 +246,11 @@ int cmd_epd(int argc, char** argv) {
         report += san_list("bm", best) + san_list("am", avoid);
         std::printf("%s, %s\n", report.c_str(), ok ? "solved" : "not solved");
     }
+    if (file.bad()) {
+        // A folder, say: it opens, but nothing can be read from it.
+        std::fprintf(stderr, "tarvik-tool epd: cannot read %s\n", path);
+        return 1;
+    }
     std::printf("solved %d of %d\n", solved, total);
     return 0;
 }

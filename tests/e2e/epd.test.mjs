@@ -46,7 +46,7 @@ test('each position is judged in order, faults are reported by line, then the co
   });
 });
 
-test('usage errors and a missing file', () => {
+test('usage errors, a missing file and a folder', () => {
   for (const args of [[], [SUITE, '--depth'], [SUITE, '--depth', '0'], [SUITE, '--time', 'x'], [SUITE, SUITE],
     [SUITE, '--nodes', '5']]) {
     const r = epd(args);
@@ -57,6 +57,11 @@ test('usage errors and a missing file', () => {
   const missing = epd(['/nonexistent/suite.epd']);
   assert.equal(missing.status, 1);
   assert.match(missing.stderr, /cannot open \/nonexistent\/suite\.epd/);
+  // A folder opens but cannot be read: an error, not "solved 0 of 0".
+  const folder = epd([path.dirname(SUITE)]);
+  assert.equal(folder.status, 1);
+  assert.match(folder.stderr, /cannot read /);
+  assert.equal(folder.stdout, '');
 });
 
 await run();
