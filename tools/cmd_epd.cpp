@@ -29,8 +29,6 @@ struct EpdLine {
     std::string id;
     std::vector<std::string> best;   // bm operands, as written
     std::vector<std::string> avoid;  // am operands, as written
-    bool has_best = false;
-    bool has_avoid = false;
 };
 
 bool is_blank(char c) {
@@ -88,10 +86,9 @@ const char* parse_operations(const std::string& line, size_t at, EpdLine& out) {
             if (words.size() < 2) return opcode == "bm" ? "bm without a move" : "am without a move";
             std::vector<std::string>& moves = opcode == "bm" ? out.best : out.avoid;
             moves.insert(moves.end(), words.begin() + 1, words.end());
-            (opcode == "bm" ? out.has_best : out.has_avoid) = true;
         }
     }
-    if (!out.has_best && !out.has_avoid) return "neither bm nor am";
+    if (out.best.empty() && out.avoid.empty()) return "neither bm nor am";
     return nullptr;
 }
 
