@@ -233,7 +233,11 @@ int cmd_epd(int argc, char** argv) {
         clear_hash_tables();
         depth_limit = depth;
         time_limit = seconds;
-        think();
+        try {
+            think();
+        } catch (const FatalExit&) {
+            return 1;  // a fault of the search itself ends the run, as it ends the engine
+        }
         const MoveWord found = root_list[root_best].move;
         const bool ok = (best.empty() || contains(best, found)) && !contains(avoid, found);
         total++;
