@@ -64,14 +64,16 @@ install:
 
 # The Debian package tarvik_VERSION_ARCH.deb in this folder, built with CPack
 # from its own build folder (installed under /usr, binaries in /usr/games), with
-# the hardening flags of Debian's own builds.
+# the hardening flags of Debian's own builds and for Debian's amd64 baseline
+# (no x86-64-v2: the package must run on every machine of its architecture).
 DEB ?= build/deb
 DEB_OUT ?= .
 DEB_CXXFLAGS := -D_FORTIFY_SOURCE=2 -fstack-protector-strong
 DEB_LDFLAGS := -Wl,-z,relro -Wl,-z,now
 deb:
 	cmake -S . -B $(DEB) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DTARVIK_BINDIR=games -DCMAKE_CXX_FLAGS="$(DEB_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(DEB_LDFLAGS)"
+	  -DTARVIK_BINDIR=games -DTARVIK_X86_64_V2=OFF -DCMAKE_CXX_FLAGS="$(DEB_CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(DEB_LDFLAGS)"
 	cmake --build $(DEB) -j $(JOBS)
 	rm -f $(DEB)/tarvik_*.deb
 	cd $(DEB) && cpack -G DEB
