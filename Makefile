@@ -9,7 +9,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?= fen protocol journal
 
-.PHONY: run release sanitize test deps perft bench install clean format fuzz fuzz-build soak
+.PHONY: run release sanitize test deps perft bench install deb clean format fuzz fuzz-build soak
 
 release:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=ON
@@ -61,6 +61,23 @@ install:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(RELEASE) -j $(JOBS)
 	cmake --install $(RELEASE)
+
+# The Debian package tarvik_VERSION_ARCH.deb in this folder, built with CPack
+# from its own build folder (installed under /usr, binaries in /usr/games), with
+# the hardening flags of Debian's own builds and for Debian's amd64 baseline
+# (no x86-64-v2: the package must run on every machine of its architecture).
+DEB ?= build/deb
+DEB_OUT ?= .
+DEB_CXXFLAGS := -D_FORTIFY_SOURCE=2 -fstack-protector-strong
+DEB_LDFLAGS := -Wl,-z,relro -Wl,-z,now
+deb:
+	cmake -S . -B $(DEB) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DTARVIK_BINDIR=games -DTARVIK_X86_64_V2=OFF -DCMAKE_CXX_FLAGS="$(DEB_CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(DEB_LDFLAGS)"
+	cmake --build $(DEB) -j $(JOBS)
+	rm -f $(DEB)/tarvik_*.deb
+	cd $(DEB) && cpack -G DEB
+	cp $(DEB)/tarvik_*.deb $(DEB_OUT)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -18,8 +18,6 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int MAX_TOOL_DEPTH = 32;  // the deepest iteration the line buffers are sized for
-
 double processor_seconds(std::clock_t start) {
     return double(std::clock() - start) / CLOCKS_PER_SEC;
 }
@@ -34,7 +32,7 @@ int cmd_search(int argc, char** argv) {
     int first = 2;
     while (first < argc) {
         if (std::strcmp(argv[first], "--depth") == 0 && first + 1 < argc) {
-            if (!tool::parse_int(argv[first + 1], 1, MAX_TOOL_DEPTH, depth))
+            if (!tool::parse_int(argv[first + 1], 1, tool::MAX_TOOL_DEPTH, depth))
                 return tool::usage_error("search");
         } else if (std::strcmp(argv[first], "--time") == 0 && first + 1 < argc) {
             if (!tool::parse_int(argv[first + 1], 0, 1000000, seconds))
@@ -70,7 +68,7 @@ int cmd_search(int argc, char** argv) {
 
 int cmd_bench(int argc, char** argv) {
     int depth = BENCH_DEPTH;
-    if (argc > 3 || (argc == 3 && !tool::parse_int(argv[2], 1, MAX_TOOL_DEPTH, depth)))
+    if (argc > 3 || (argc == 3 && !tool::parse_int(argv[2], 1, tool::MAX_TOOL_DEPTH, depth)))
         return tool::usage_error("bench");
     int64_t total = 0;
     double used = 0;

@@ -11,6 +11,10 @@ command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 command -v fairymax >/dev/null || [ -x /usr/games/fairymax ] || need+=(fairymax)
 command -v stockfish >/dev/null || [ -x /usr/games/stockfish ] || need+=(stockfish)
+# The package test: CPack's dependency list, the manual pages, Debian's checker.
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v groff >/dev/null || need+=(groff-base)
+command -v lintian >/dev/null || need+=(lintian)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq >/dev/null

@@ -32,6 +32,8 @@ bool parse_int(const char* text, long low, long high, int& value);
 // Prints the usage of `name` to standard error; returns 2.
 int usage_error(const char* name);
 
+constexpr int MAX_TOOL_DEPTH = 32;  // the deepest iteration the line buffers are sized for
+
 constexpr const char* INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
 
 }  // namespace tool
