@@ -92,7 +92,8 @@ test('unpacked into a scratch root, the engine starts, answers protover 2 and qu
   assert.equal(perft.status, 0);
   assert.match(perft.stdout, /\n8902\n$/);
 
-  // XBoard's plugin names the installed engine by its full path.
+  // XBoard's plugin file: the header line XBoard insists on, word for word
+  // (it skips a file without it), then the installed engine by its full path.
   const eng = fs.readFileSync(path.join(root, 'usr/share/games/plugins/xboard/tarvik.eng'), 'utf8');
   assert.equal(eng, 'plugin spec 0.0\n/usr/games/tarvik\nchess\n');
   const png = fs.readFileSync(path.join(root, 'usr/share/games/plugins/logos/tarvik.png'));
