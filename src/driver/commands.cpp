@@ -44,10 +44,6 @@ constexpr const char* FEATURES[] = {
 constexpr const char* SILENT_WORDS[] = {"name", "otim", "post",     "nopost",   ".",       "random",
                                         "hard", "easy", "computer", "accepted", "rejected"};
 
-bool is(const char* word, const char* command) {
-    return std::strcmp(word, command) == 0;
-}
-
 // The first number in `text`, clamped to int; false when there is none.
 bool read_int(const char* text, int* value) {
     char* end;
@@ -169,7 +165,7 @@ void interpret_command(const char* word, const char* line) {
         // One twentieth of the remaining centiseconds, in whole seconds. GUIs
         // send the clock under a fixed time per move too; it does not count then.
         if (!fixed_time_per_move && read_int(args, &value)) {
-            time_limit = int((long long)value * 80 / 400 / 400);
+            time_limit = clock_time_limit(value);
         }
     } else if (is(word, "level")) {
         // A clock control: from now on time sets the time per search.

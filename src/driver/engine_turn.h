@@ -18,6 +18,12 @@ extern int game_time_used;  // WallTime summed over every searched turn since st
 
 // ---- functions ----------------------------------------------------------
 
+// The time per search on a clock of `centiseconds`: one twentieth of it, in
+// whole seconds of processor time.
+constexpr int clock_time_limit(int centiseconds) {
+    return int((long long)centiseconds * 80 / 400 / 400);
+}
+
 // Chooses, announces and records the engine's move. The root list holds the
 // legal moves of the current position (at least one).
 void engine_turn();

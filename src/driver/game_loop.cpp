@@ -25,11 +25,7 @@ int sides_fixed = 0;
 
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// Steps 1-3: the start position, then every journal move on top of it.
+// The start position, then every journal move on top of it.
 void replay_journal() {
     load_fen(fen_buffer);
     std::FILE* f = open_journal_for_reading(522);
@@ -52,7 +48,7 @@ void replay_journal() {
     if (std::fclose(f) != 0) fatal_check(524);
 }
 
-// Step 6: no legal move is left; the wording depends on analyze_mode. The
+// No legal move is left; the wording depends on analyze_mode. The
 // result line names the winner, so that a GUI records the right one. (Set-up
 // refuses a position whose side not to move is in check, so a stalemate never
 // shows a mate.)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 
 namespace tarvik {
 
@@ -24,6 +25,16 @@ extern int analyze_mode;                  // 1 until go: decides how a finished 
 extern int sides_fixed;                   // 1: setboard keeps the journal and the engine's side
 
 // ---- functions ----------------------------------------------------------
+
+// Blanks of every kind separate the words of a command line.
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// A word read from input equals `command` exactly.
+inline bool is(const char* word, const char* command) {
+    return std::strcmp(word, command) == 0;
+}
 
 // Copies the first blank-delimited word of `text` into `word` (room for
 // WORD_SIZE characters, a longer word is cut) and returns the text after it,

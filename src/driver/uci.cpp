@@ -76,14 +76,6 @@ int token_count = 0;
 enum class StopRequest { NONE, STOP, QUIT };
 StopRequest stop_request = StopRequest::NONE;
 
-bool is(const char* word, const char* command) {
-    return std::strcmp(word, command) == 0;
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 // One line of standard input, without its newline. A line that does not fit
 // is read to its end and comes back empty, with a notice. False at the end
 // of input.
@@ -455,7 +447,7 @@ void set_limits(const GoLimits& g) {
     const int own = side_to_move == WHITE ? g.wtime : g.btime;
     if (own != NOT_GIVEN) {
         const int centiseconds = std::max(own, 0) / 10;
-        time_limit = std::min(time_limit, int((long long)centiseconds * 80 / 400 / 400));
+        time_limit = std::min(time_limit, clock_time_limit(centiseconds));
     }
     if (g.movetime != NOT_GIVEN) {
         const int ms = std::max(g.movetime - MOVETIME_MARGIN_MS, 0);
