@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "eval/tables.h"
+#include "movegen/attack.h"
+#include "position/bitboards.h"
 #include "position/board.h"
 
 namespace tarvik {
@@ -69,95 +72,134 @@ int few_man_score(int side, int other, int material) {
     }
 }
 
-// Adds `inc` at every square the men of one side and kind attack; sliders
-// count the empty squares of each ray and its first occupied square.
-template <int KIND, int SIDE, int INC>
-inline void count_kind_attacks() {
-    constexpr int side = SIDE;
-    constexpr int inc = INC;
-    int* balance = attack_balance;
-    for (const PieceRecord* r = piece_lists[side][KIND]; r->kind != -1; r++) {
-        const Square s = r->square;
-        if (s == -1) continue;
-        if constexpr (KIND == PAWN) {
-            const int* steps = DIRECTIONS[side][PAWN];
-            pawn_files[side][file_of[s]] |= 1 << rank_of[s];
-            balance[s + steps[1]] += inc;
-            balance[s + steps[2]] += inc;
-        } else if (IS_SLIDER[KIND]) {
-#pragma GCC unroll 8
-            for (int i = 0; i < STEP_COUNT[KIND]; i++) {
-                const int step = DIRECTIONS[WHITE][KIND][i];
-                Square q = s + step;
-                balance[q] += inc;
-                while (board[q] == &EMPTY_SQUARE) {
-                    q += step;
-                    balance[q] += inc;
-                }
-            }
-        } else {
-#pragma GCC unroll 8
-            for (int i = 0; i < STEP_COUNT[KIND]; i++)
-                balance[s + DIRECTIONS[WHITE][KIND][i]] += inc;
-        }
+// One side's attack counts per board square, bit-sliced: bit i of plane j is
+// bit j of the count at board index i. No square is attacked more than 19
+// times (one slider per direction, eight knights, two pawns, the king), so
+// five planes hold every count.
+struct AttackCounts {
+    uint64_t plane[5] = {};
+};
+
+// Adds one attack on every square of `set`.
+inline void add_attacks(AttackCounts& c, uint64_t set) {
+#pragma GCC unroll 5
+    for (int j = 0; j < 5; j++) {
+        const uint64_t carry = c.plane[j] & set;
+        c.plane[j] ^= set;
+        set = carry;
     }
 }
 
-// SIDE is the side to move; its attacks count +1, the other's -1.
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101ULL;
+constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
+
+// The attacks of SIDE's men: each pawn's two diagonal squares ahead, each
+// knight's and the king's jumps, and each slider's squares up to and
+// including the first man of every ray.
 template <int SIDE>
-void count_all_attacks() {
-    constexpr int OTHER = 1 - SIDE;
-    count_kind_attacks<PAWN, SIDE, 1>();
-    count_kind_attacks<PAWN, OTHER, -1>();
-    count_kind_attacks<KNIGHT, SIDE, 1>();
-    count_kind_attacks<KNIGHT, OTHER, -1>();
-    count_kind_attacks<BISHOP, SIDE, 1>();
-    count_kind_attacks<BISHOP, OTHER, -1>();
-    count_kind_attacks<ROOK, SIDE, 1>();
-    count_kind_attacks<ROOK, OTHER, -1>();
-    count_kind_attacks<QUEEN, SIDE, 1>();
-    count_kind_attacks<QUEEN, OTHER, -1>();
-    count_kind_attacks<KING, SIDE, 1>();
-    count_kind_attacks<KING, OTHER, -1>();
+AttackCounts side_attack_counts(uint64_t occupied) {
+    AttackCounts c;
+    const uint64_t* men = piece_bits[SIDE];
+    const uint64_t pawns = men[PAWN];
+    // Bit 0 is a8: White's pawns attack towards lower indices.
+    if constexpr (SIDE == WHITE) {
+        add_attacks(c, (pawns & ~FILE_A_BITS) >> 9);
+        add_attacks(c, (pawns & ~FILE_H_BITS) >> 7);
+    } else {
+        add_attacks(c, (pawns & ~FILE_A_BITS) << 7);
+        add_attacks(c, (pawns & ~FILE_H_BITS) << 9);
+    }
+    for (uint64_t b = men[KNIGHT]; b; b &= b - 1)
+        add_attacks(c, ATTACK_TABLES.knight[std::countr_zero(b)]);
+    for (uint64_t b = men[BISHOP]; b; b &= b - 1)
+        add_attacks(c, bishop_reach(std::countr_zero(b), occupied));
+    for (uint64_t b = men[ROOK]; b; b &= b - 1)
+        add_attacks(c, rook_reach(std::countr_zero(b), occupied));
+    for (uint64_t b = men[QUEEN]; b; b &= b - 1) {
+        const int i = std::countr_zero(b);
+        add_attacks(c, bishop_reach(i, occupied) | rook_reach(i, occupied));
+    }
+    add_attacks(c, ATTACK_TABLES.king[std::countr_zero(men[KING])]);
+    return c;
 }
 
-// The board squares whose attack_balance is above 0 and below 0.
-void fill_balance_signs() {
-    const int* balance = attack_balance;
+// By a rank's byte of one plane: the byte k of the result is bit k of it.
+struct SpreadTable {
+    uint64_t bytes[256];
+};
+constexpr SpreadTable make_spread_table() {
+    SpreadTable t{};
+    for (int b = 0; b < 256; b++) {
+        for (int k = 0; k < 8; k++) t.bytes[b] |= uint64_t((b >> k) & 1) << 8 * k;
+    }
+    return t;
+}
+constexpr SpreadTable SPREAD = make_spread_table();
+
+// The counts of one rank (row 0 is rank 8), one byte per file.
+inline uint64_t rank_counts(const AttackCounts& c, int row) {
+    uint64_t bytes = 0;
+#pragma GCC unroll 5
+    for (int j = 0; j < 5; j++) bytes += SPREAD.bytes[(c.plane[j] >> 8 * row) & 0xff] << j;
+    return bytes;
+}
+
+// Writes own minus enemy counts to attack_balance on every board square,
+// and the squares where they differ each way to the sign sets.
+void store_balance(const AttackCounts& own, const AttackCounts& enemy) {
     uint64_t above = 0, below = 0;
-#ifdef __SSE2__
-    // A rank is eight neighbouring entries: two compares of four give its bits.
-    const __m128i zero = _mm_setzero_si128();
     for (int row = 0; row < 8; row++) {
-        const int* rank = balance + SQUARE_OF_INDEX[8 * row];
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rank));
-        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rank + 4));
-        const auto mask = [](__m128i v) { return uint64_t(_mm_movemask_ps(_mm_castsi128_ps(v))); };
-        above |= (mask(_mm_cmpgt_epi32(a, zero)) | mask(_mm_cmpgt_epi32(h, zero)) << 4) << 8 * row;
-        below |= (mask(_mm_cmplt_epi32(a, zero)) | mask(_mm_cmplt_epi32(h, zero)) << 4) << 8 * row;
-    }
+        int* rank = attack_balance + SQUARE_OF_INDEX[8 * row];
+        const uint64_t mine = rank_counts(own, row);
+        const uint64_t theirs = rank_counts(enemy, row);
+#ifdef __SSE2__
+        const __m128i d =
+            _mm_sub_epi8(_mm_cvtsi64_si128(int64_t(mine)), _mm_cvtsi64_si128(int64_t(theirs)));
+        const __m128i pairs = _mm_unpacklo_epi8(d, d);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rank),
+                         _mm_srai_epi32(_mm_unpacklo_epi16(pairs, pairs), 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rank + 4),
+                         _mm_srai_epi32(_mm_unpackhi_epi16(pairs, pairs), 24));
+        above |= uint64_t(_mm_movemask_epi8(_mm_cmpgt_epi8(d, _mm_setzero_si128())) & 0xff)
+                 << 8 * row;
+        below |= uint64_t(_mm_movemask_epi8(d) & 0xff) << 8 * row;
 #else
-    for (int i = 0; i < 64; i++) {
-        const int v = balance[SQUARE_OF_INDEX[i]];
-        above |= uint64_t(v > 0) << i;
-        below |= uint64_t(v < 0) << i;
-    }
+        for (int f = 0; f < 8; f++) {
+            const int v = int((mine >> 8 * f) & 0xff) - int((theirs >> 8 * f) & 0xff);
+            rank[f] = v;
+            above |= uint64_t(v > 0) << (8 * row + f);
+            below |= uint64_t(v < 0) << (8 * row + f);
+        }
 #endif
+    }
     balance_above = above;
     balance_below = below;
+}
+
+// The rank masks of each side's pawns, file by file.
+void fill_pawn_files() {
+    std::memset(pawn_files, 0, sizeof pawn_files);
+    for (int side = WHITE; side <= BLACK; side++) {
+        for (uint64_t b = piece_bits[side][PAWN]; b; b &= b - 1) {
+            const int i = std::countr_zero(b);
+            pawn_files[side][i & 7] |= 1 << (7 - (i >> 3));
+        }
+    }
 }
 
 }  // namespace
 
 void count_attacks() {
     reset_attack_balance();
-    std::memset(pawn_files, 0, sizeof pawn_files);
+    fill_pawn_files();
+    const uint64_t occupied = occupied_bits();
+    const AttackCounts white = side_attack_counts<WHITE>(occupied);
+    const AttackCounts black = side_attack_counts<BLACK>(occupied);
     if (side_to_move == WHITE) {
-        count_all_attacks<WHITE>();
+        store_balance(white, black);
     } else {
-        count_all_attacks<BLACK>();
+        store_balance(black, white);
     }
-    fill_balance_signs();
 }
 
 int positional_score() {

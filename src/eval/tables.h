@@ -12,13 +12,8 @@ namespace tarvik {
 // ---- constants ----------------------------------------------------------
 
 // attack_balance before counting: 0 on the board, -1 on every border
-// square. Knights and kings count attacks on border squares too, so every
-// entry is reset, or the border counts would grow without bound.
-// Number of steps in DIRECTIONS for knights, bishops, rooks, queens and
-// kings. Every evaluation term over a piece's steps is a sum, so the order of
-// the steps is free: the evaluation walks White's lists with their lengths
-// known at compile time, which lets the compiler unroll the loops.
-constexpr int STEP_COUNT[6] = {0, 8, 4, 4, 8, 8};
+// square. Counting writes only board squares; the border keeps the reset's
+// value.
 
 // ---- types --------------------------------------------------------------
 

@@ -125,15 +125,15 @@ TEST_F(EvalTest, AttackBalanceResetSetsEveryEntry) {
     }
 }
 
-// Knights and kings count attacks on border squares beyond the playable
-// rows; counting the same position again must give the same counts there.
+// Knights and kings in the corners attack squares beyond the playable rows;
+// counting the same position again must give the same counts everywhere.
 TEST_F(EvalTest, BorderCountsDoNotGrowFromOneEvaluationToTheNext) {
     load("N3k2N/8/8/8/8/8/8/N3K2N w - - 0 1");
     count_attacks();
     const std::vector<int> first(attack_balance, attack_balance + BOARD_SIZE);
     for (int i = 0; i < 3; i++) count_attacks();
     for (Square s = 0; s < BOARD_SIZE; s++) EXPECT_EQ(attack_balance[s], first[s]) << s;
-    EXPECT_EQ(attack_balance[SQ_A8 - 25], 0);  // border -1, one jump of the a8 knight
+    EXPECT_EQ(attack_balance[SQ_A8 - 25], -1);  // a knight jump off the board is no count
 }
 
 TEST(StaticScore, IsClampedJustBelowTheMateThreshold) {
