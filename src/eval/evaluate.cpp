@@ -206,9 +206,8 @@ int positional_score() {
     const int side = side_to_move;
     const int other = other_side;
     count_attacks();
-    // Both pawn structures first: the piece terms read the enemy's weak flags.
-    int pos = eval_pawn_structure(side, other);
-    pos -= eval_pawn_structure(other, side);
+    // Both pawn structures first: the piece terms read the enemy's weak pawns.
+    int pos = pawn_structure_balance(side);
     pos += eval_pieces(side, other, 0);
     pos -= eval_pieces(other, side, 1);
     return pos;

@@ -1,6 +1,9 @@
 #include "eval/pawns.h"
 
+#include <cstdint>
+
 #include "eval/tables.h"
+#include "position/bitboards.h"
 #include "position/board.h"
 
 namespace tarvik {
@@ -27,6 +30,7 @@ int pawn_structure() {
     const int* square_bonus = pawn_square_table[side];
     const int* passed_bonus = passed_pawn_table[side];
     int sum = 0;
+    uint64_t weak = 0;
     for (const PieceRecord* r = piece_lists[side][PAWN]; r->kind != -1; r++) {
         const Square s = r->square;
         if (s == -1) continue;
@@ -51,6 +55,7 @@ int pawn_structure() {
         if (neighbours == 0) {
             sum += EVAL_PAWN_ISOLATED;
             weak_pawn_flag[s] = 1;
+            weak |= square_bit(s);
             continue;
         }
         // Backward: every neighbour pawn is at least two ranks further forward.
@@ -59,12 +64,48 @@ int pawn_structure() {
         if (backward) {
             sum += EVAL_PAWN_BACKWARD;
             weak_pawn_flag[s] = 1;
+            weak |= square_bit(s);
         }
     }
+    weak_pawn_bits[side] = weak;
     return sum;
 }
 
+// Both sides' structures by the placement of all pawns, which alone decides
+// them. An entry holds both placements in full, so a hit is never another
+// placement's; a zeroed entry is the right answer for no pawns at all.
+struct PawnCacheEntry {
+    uint64_t pawns[2];
+    uint64_t weak[2];
+    int score[2];
+};
+constexpr int PAWN_CACHE_BITS = 14;
+PawnCacheEntry pawn_cache[1 << PAWN_CACHE_BITS];
+
+inline int pawn_cache_index(uint64_t white, uint64_t black) {
+    return int(((white ^ (black * 0x9e3779b97f4a7c15ULL)) * 0xd6e8feb86659fd93ULL) >>
+               (64 - PAWN_CACHE_BITS));
+}
+
 }  // namespace
+
+int pawn_structure_balance(int side) {
+    const uint64_t white = piece_bits[WHITE][PAWN];
+    const uint64_t black = piece_bits[BLACK][PAWN];
+    PawnCacheEntry& e = pawn_cache[pawn_cache_index(white, black)];
+    if (e.pawns[WHITE] != white || e.pawns[BLACK] != black) {
+        e.score[side] = eval_pawn_structure(side, 1 - side);
+        e.score[1 - side] = eval_pawn_structure(1 - side, side);
+        e.pawns[WHITE] = white;
+        e.pawns[BLACK] = black;
+        e.weak[WHITE] = weak_pawn_bits[WHITE];
+        e.weak[BLACK] = weak_pawn_bits[BLACK];
+    } else {
+        weak_pawn_bits[WHITE] = e.weak[WHITE];
+        weak_pawn_bits[BLACK] = e.weak[BLACK];
+    }
+    return e.score[side] - e.score[1 - side];
+}
 
 int eval_pawn_structure(int side, int other) {
     (void)other;  // always the opponent of `side`

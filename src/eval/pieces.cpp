@@ -110,10 +110,7 @@ TermBits term_bits(int other) {
     t.dominated = SIGN > 0 ? balance_below : balance_above;
     t.empty = ~occupied_bits();
     t.enemy = side_bits[other];
-    t.weak = 0;
-    for (const PieceRecord* r = piece_lists[other][PAWN]; r->kind != -1; r++) {
-        if (r->square != -1 && weak_pawn_flag[r->square]) t.weak |= square_bit(r->square);
-    }
+    t.weak = weak_pawn_bits[other];
     t.enemy_king = square_bit(king_of(other)->square);
     return t;
 }

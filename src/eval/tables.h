@@ -69,6 +69,8 @@ extern int* passed_pawn_table[2];
 extern int* pawn_square_table[2];
 extern int* knight_square_table[2];
 extern int* weak_pawn_flag;  // 1 at a pawn scored isolated or backward
+// The same pawns as board sets by side, which the piece terms read.
+extern uint64_t weak_pawn_bits[2];
 extern int* attack_balance;  // attacks of the side to move minus those of the other
 
 // The board squares (bit i for board index i) where attack_balance is above

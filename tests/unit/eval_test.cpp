@@ -13,6 +13,7 @@
 #include "eval/tables.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
+#include "position/bitboards.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/make_move.h"
@@ -517,6 +518,33 @@ std::vector<std::string> random_game(unsigned seed, int max_plies) {
         fens.push_back(position_fen());
     }
     return fens;
+}
+
+// The cached structures must be the scored ones, weak pawns included, both on
+// a first look and when the placement comes back after other placements
+// have taken cache slots.
+TEST_F(EvalTest, CachedPawnStructuresEqualScoredOnes) {
+    for (int pass = 0; pass < 2; pass++) {
+        for (unsigned seed = 1; seed <= 60; seed++) {
+            for (const std::string& fen : random_game(seed, 200)) {
+                load(fen);
+                const int s = side_to_move, o = other_side;
+                count_attacks();
+                const int scored = eval_pawn_structure(s, o) - eval_pawn_structure(o, s);
+                uint64_t weak[2] = {};
+                for (int side : {WHITE, BLACK}) {
+                    for (const PieceRecord* r = piece_lists[side][PAWN]; r->kind != -1; r++) {
+                        if (r->square != -1 && weak_pawn_flag[r->square])
+                            weak[side] |= square_bit(r->square);
+                    }
+                }
+                weak_pawn_bits[WHITE] = weak_pawn_bits[BLACK] = ~uint64_t(0);
+                ASSERT_EQ(pawn_structure_balance(s), scored) << fen << " pass " << pass;
+                ASSERT_EQ(weak_pawn_bits[WHITE], weak[WHITE]) << fen;
+                ASSERT_EQ(weak_pawn_bits[BLACK], weak[BLACK]) << fen;
+            }
+        }
+    }
 }
 
 TEST_F(EvalTest, ScoresAreColourSymmetricOverRandomGames) {
