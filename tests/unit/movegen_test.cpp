@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -325,9 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
                   89890}));
 
 // The last ply counts moves that cannot expose the king without making
-// them: along random games (checks, pins, en passant, castling and
-// promotions all come up) that count must equal the root list's, which
-// tests every move by making it.
+// them, and tests most others on the occupancy sets alone: along random
+// games (checks, pins, en passant, castling and promotions all come up)
+// that count must equal the root list's, which tests every move by making
+// it, and the sets must be as they were.
 TEST_F(EngineTest, LastPlyCountAgreesWithTheMadeAndTestedMoves) {
     uint32_t seed = 12345;
     for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -339,7 +341,10 @@ TEST_F(EngineTest, LastPlyCountAgreesWithTheMadeAndTestedMoves) {
             for (int move = 0; move < 120; move++) {
                 gen_root_moves();
                 move_stack_top = move_stack;
+                uint64_t sets[2][6];
+                std::memcpy(sets, piece_bits, sizeof sets);
                 ASSERT_EQ(perft(1), uint64_t(root_count)) << fen << " game " << game;
+                ASSERT_EQ(std::memcmp(sets, piece_bits, sizeof sets), 0) << fen;
                 if (root_count == 0) break;
                 seed = seed * 1103515245 + 12345;
                 make_move(root_list[(seed >> 16) % root_count].move);
