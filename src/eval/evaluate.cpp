@@ -1,9 +1,5 @@
 #include "eval/evaluate.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -144,36 +140,22 @@ inline uint64_t rank_counts(const AttackCounts& c, int row) {
     return bytes;
 }
 
-// Writes own minus enemy counts to attack_balance on every board square,
-// and the squares where they differ each way to the sign sets.
-void store_balance(const AttackCounts& own, const AttackCounts& enemy) {
-    uint64_t above = 0, below = 0;
-    for (int row = 0; row < 8; row++) {
-        int* rank = attack_balance + SQUARE_OF_INDEX[8 * row];
-        const uint64_t mine = rank_counts(own, row);
-        const uint64_t theirs = rank_counts(enemy, row);
-#ifdef __SSE2__
-        const __m128i d =
-            _mm_sub_epi8(_mm_cvtsi64_si128(int64_t(mine)), _mm_cvtsi64_si128(int64_t(theirs)));
-        const __m128i pairs = _mm_unpacklo_epi8(d, d);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rank),
-                         _mm_srai_epi32(_mm_unpacklo_epi16(pairs, pairs), 24));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rank + 4),
-                         _mm_srai_epi32(_mm_unpackhi_epi16(pairs, pairs), 24));
-        above |= uint64_t(_mm_movemask_epi8(_mm_cmpgt_epi8(d, _mm_setzero_si128())) & 0xff)
-                 << 8 * row;
-        below |= uint64_t(_mm_movemask_epi8(d) & 0xff) << 8 * row;
-#else
-        for (int f = 0; f < 8; f++) {
-            const int v = int((mine >> 8 * f) & 0xff) - int((theirs >> 8 * f) & 0xff);
-            rank[f] = v;
-            above |= uint64_t(v > 0) << (8 * row + f);
-            below |= uint64_t(v < 0) << (8 * row + f);
-        }
-#endif
+// Both sides' counts of the last count_attacks, the side to move's first.
+AttackCounts last_counts[2];
+
+// The squares where the count `a` exceeds `b` and where `b` exceeds `a`,
+// compared plane by plane from the highest.
+inline void compare_counts(const AttackCounts& a, const AttackCounts& b, uint64_t& above,
+                           uint64_t& below) {
+    uint64_t greater = 0, less = 0, equal = ~uint64_t(0);
+#pragma GCC unroll 5
+    for (int j = 4; j >= 0; j--) {
+        greater |= equal & a.plane[j] & ~b.plane[j];
+        less |= equal & b.plane[j] & ~a.plane[j];
+        equal &= ~(a.plane[j] ^ b.plane[j]);
     }
-    balance_above = above;
-    balance_below = below;
+    above = greater;
+    below = less;
 }
 
 // The rank masks of each side's pawns, file by file.
@@ -190,15 +172,27 @@ void fill_pawn_files() {
 }  // namespace
 
 void count_attacks() {
-    reset_attack_balance();
     fill_pawn_files();
     const uint64_t occupied = occupied_bits();
-    const AttackCounts white = side_attack_counts<WHITE>(occupied);
-    const AttackCounts black = side_attack_counts<BLACK>(occupied);
-    if (side_to_move == WHITE) {
-        store_balance(white, black);
+    const int side = side_to_move;
+    if (side == WHITE) {
+        last_counts[0] = side_attack_counts<WHITE>(occupied);
+        last_counts[1] = side_attack_counts<BLACK>(occupied);
     } else {
-        store_balance(black, white);
+        last_counts[0] = side_attack_counts<BLACK>(occupied);
+        last_counts[1] = side_attack_counts<WHITE>(occupied);
+    }
+    compare_counts(last_counts[0], last_counts[1], balance_above, balance_below);
+}
+
+void store_attack_balance() {
+    reset_attack_balance();
+    for (int row = 0; row < 8; row++) {
+        int* rank = attack_balance + SQUARE_OF_INDEX[8 * row];
+        const uint64_t mine = rank_counts(last_counts[0], row);
+        const uint64_t theirs = rank_counts(last_counts[1], row);
+        for (int f = 0; f < 8; f++)
+            rank[f] = int((mine >> 8 * f) & 0xff) - int((theirs >> 8 * f) & 0xff);
     }
 }
 

@@ -83,9 +83,16 @@ inline bool eval_hash_matches(const EvalHashEntry& e, const PositionKey& key) {
 // clamped to +-STATIC_SCORE_LIMIT.
 int evaluate();
 
-// Resets and fills attack_balance (with its sign sets) and pawn_files for the
-// current position.
+// Counts both sides' attacks on every board square and fills the sign sets
+// of the attack balance and pawn_files for the current position. The counts
+// themselves stay in bit-sliced form: the terms ask only which side attacks
+// a square more often.
 void count_attacks();
+
+// Writes the last count_attacks's balance into attack_balance, square by
+// square, for looking at the counts themselves; the evaluation reads the
+// sign sets only.
+void store_attack_balance();
 
 // The positional part of a full evaluation (no few-man rules, no hash):
 // attack counting, then both sides' pawn structure, then both sides' pieces.

@@ -11,9 +11,8 @@ namespace tarvik {
 
 // ---- constants ----------------------------------------------------------
 
-// attack_balance before counting: 0 on the board, -1 on every border
-// square. Counting writes only board squares; the border keeps the reset's
-// value.
+// attack_balance before its board squares are written: 0 on the board, -1
+// on every border square.
 
 // ---- types --------------------------------------------------------------
 
@@ -71,10 +70,12 @@ extern int* knight_square_table[2];
 extern int* weak_pawn_flag;  // 1 at a pawn scored isolated or backward
 // The same pawns as board sets by side, which the piece terms read.
 extern uint64_t weak_pawn_bits[2];
-extern int* attack_balance;  // attacks of the side to move minus those of the other
+// Attacks of the side to move minus those of the other, by Square; written
+// by store_attack_balance.
+extern int* attack_balance;
 
-// The board squares (bit i for board index i) where attack_balance is above
-// 0 and below 0; count_attacks fills them together with it.
+// The board squares (bit i for board index i) where the side to move attacks
+// more often than the other side, and less often; count_attacks fills them.
 extern uint64_t balance_above;
 extern uint64_t balance_below;
 

@@ -131,8 +131,12 @@ TEST_F(EvalTest, AttackBalanceResetSetsEveryEntry) {
 TEST_F(EvalTest, BorderCountsDoNotGrowFromOneEvaluationToTheNext) {
     load("N3k2N/8/8/8/8/8/8/N3K2N w - - 0 1");
     count_attacks();
+    store_attack_balance();
     const std::vector<int> first(attack_balance, attack_balance + BOARD_SIZE);
-    for (int i = 0; i < 3; i++) count_attacks();
+    for (int i = 0; i < 3; i++) {
+        count_attacks();
+        store_attack_balance();
+    }
     for (Square s = 0; s < BOARD_SIZE; s++) EXPECT_EQ(attack_balance[s], first[s]) << s;
     EXPECT_EQ(attack_balance[SQ_A8 - 25], -1);  // a knight jump off the board is no count
 }
@@ -349,11 +353,15 @@ void check_attack_counting(const std::string& context) {
     int expected[8][8];
     expected_balance(expected);
     count_attacks();
+    store_attack_balance();
     int files[2][8] = {};
     for (int f = 0; f < 8; f++) {
         for (int r = 0; r < 8; r++) {
             const Square s = square_at(f, r + 1);
             ASSERT_EQ(attack_balance[s], expected[f][r]) << context << " at " << square_name[s];
+            const uint64_t bit = square_bit(s);
+            ASSERT_EQ((balance_above & bit) != 0, expected[f][r] > 0) << context << " " << s;
+            ASSERT_EQ((balance_below & bit) != 0, expected[f][r] < 0) << context << " " << s;
             const PieceRecord* p = board[s];
             if (p->kind == PAWN) files[p->color][f] |= 1 << r;
         }
@@ -367,6 +375,7 @@ TEST_F(EvalTest, AttackCountingCountsFirstBlockers) {
     // each other.
     load("4k3/8/6p1/8/8/3B4/2P5/R2QK3 w - -");
     count_attacks();
+    store_attack_balance();
     EXPECT_EQ(attack_balance[sq("c2")], 2);  // bishop and queen reach the blocker
     EXPECT_EQ(attack_balance[sq("g6")], 1);  // bishop
     EXPECT_EQ(attack_balance[sq("h7")], 0);  // no x-ray through g6
@@ -376,6 +385,14 @@ TEST_F(EvalTest, AttackCountingCountsFirstBlockers) {
     EXPECT_EQ(attack_balance[sq("a8")], 1);  // the rook's file to its end
     EXPECT_EQ(attack_balance[sq("h4")], 0);  // nobody
     check_attack_counting("blockers");
+    // Sixteen attacks on d5: eight knights, two pawns, five sliders and the
+    // king, which takes the counts into their highest bit.
+    for (const char* crowd : {"7k/2N1N3/1NBKBN2/2R1R3/1NPQPN2/2N1N3/8/8 w - - 0 1",
+                              "7k/2N1N3/1NBKBN2/2R1R3/1NPQPN2/2N1N3/8/8 b - - 0 1"}) {
+        load(crowd);
+        check_attack_counting(crowd);
+        EXPECT_EQ(attack_balance[sq("d5")], side_to_move == WHITE ? 16 : -16);
+    }
     for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -",
                             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"}) {
         load(fen);
