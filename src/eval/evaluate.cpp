@@ -107,13 +107,21 @@ AttackCounts side_attack_counts(uint64_t occupied) {
     }
     for (uint64_t b = men[KNIGHT]; b; b &= b - 1)
         add_attacks(c, ATTACK_TABLES.knight[std::countr_zero(b)]);
-    for (uint64_t b = men[BISHOP]; b; b &= b - 1)
-        add_attacks(c, bishop_reach(std::countr_zero(b), occupied));
-    for (uint64_t b = men[ROOK]; b; b &= b - 1)
-        add_attacks(c, rook_reach(std::countr_zero(b), occupied));
+    uint64_t* seen = slider_seen;
+    for (uint64_t b = men[BISHOP]; b; b &= b - 1) {
+        const int i = std::countr_zero(b);
+        seen[i] = bishop_reach(i, occupied);
+        add_attacks(c, seen[i]);
+    }
+    for (uint64_t b = men[ROOK]; b; b &= b - 1) {
+        const int i = std::countr_zero(b);
+        seen[i] = rook_reach(i, occupied);
+        add_attacks(c, seen[i]);
+    }
     for (uint64_t b = men[QUEEN]; b; b &= b - 1) {
         const int i = std::countr_zero(b);
-        add_attacks(c, bishop_reach(i, occupied) | rook_reach(i, occupied));
+        seen[i] = bishop_reach(i, occupied) | rook_reach(i, occupied);
+        add_attacks(c, seen[i]);
     }
     add_attacks(c, ATTACK_TABLES.king[std::countr_zero(men[KING])]);
     return c;

@@ -139,16 +139,17 @@ inline uint64_t slider_reach(int i, uint64_t occupied) {
     return bishop_reach(i, occupied) | rook_reach(i, occupied);
 }
 
-// A slider's rays: their empty squares go to `reach`; the result is the
-// bonus for each weak enemy pawn that is the first man of a ray, and for an
-// enemy king that stands next behind the first man of a ray when that man
-// is any other enemy man. Seen again with those men lifted, the rays stop
-// at the men behind them, so the king is reached anew only through such a man.
+// A slider's rays, as count_attacks found them: their empty squares go to
+// `reach`; the result is the bonus for each weak enemy pawn that is the
+// first man of a ray, and for an enemy king that stands next behind the
+// first man of a ray when that man is any other enemy man. Seen again with
+// those men lifted, the rays stop at the men behind them, so the king is
+// reached anew only through such a man.
 template <int KIND>
 inline int slider_terms(const PieceRecord* piece, const TermBits& t, Reach& reach) {
     const int i = index_of(piece->square);
     const uint64_t occupied = ~t.empty;
-    const uint64_t seen = slider_reach<KIND>(i, occupied);
+    const uint64_t seen = slider_seen[i];
     add_reach(reach, seen & t.empty, t);
     int bonus = EVAL_ATTACKS_WEAK_PAWN * std::popcount(seen & t.weak);
     const uint64_t lifted = seen & t.enemy & ~t.weak & ~t.enemy_king;

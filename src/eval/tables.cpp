@@ -38,6 +38,7 @@ int* pawn_square_table[2];
 int* knight_square_table[2];
 int* weak_pawn_flag;
 uint64_t weak_pawn_bits[2];
+uint64_t slider_seen[64];
 int* attack_balance;
 uint64_t balance_above;
 uint64_t balance_below;

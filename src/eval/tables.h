@@ -79,6 +79,11 @@ extern int* attack_balance;
 extern uint64_t balance_above;
 extern uint64_t balance_below;
 
+// By board index of a bishop, rook or queen: the squares it reaches, up to
+// and including the first man of each ray; count_attacks fills it, and the
+// piece terms read it for the same position.
+extern uint64_t slider_seen[64];
+
 // By side and file: the rank mask of that side's pawns on the file.
 extern int pawn_files[2][8];
 
