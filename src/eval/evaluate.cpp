@@ -166,14 +166,14 @@ inline void compare_counts(const AttackCounts& a, const AttackCounts& b, uint64_
     below = less;
 }
 
-// The rank masks of each side's pawns, file by file.
+// The rank masks of each side's pawns, file by file. A file's squares lie
+// eight bits apart, rank 8 lowest; the multiplication gathers them into the
+// top byte with rank 1 lowest, one product per bit and no carries.
 void fill_pawn_files() {
-    std::memset(pawn_files, 0, sizeof pawn_files);
     for (int side = WHITE; side <= BLACK; side++) {
-        for (uint64_t b = piece_bits[side][PAWN]; b; b &= b - 1) {
-            const int i = std::countr_zero(b);
-            pawn_files[side][i & 7] |= 1 << (7 - (i >> 3));
-        }
+        const uint64_t pawns = piece_bits[side][PAWN];
+        for (int f = 0; f < 8; f++)
+            pawn_files[side][f] = int((((pawns >> f) & FILE_A_BITS) * 0x8040201008040201ULL) >> 56);
     }
 }
 
