@@ -1,13 +1,15 @@
 #include "search/quiesce.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "base/log.h"
 #include "eval/evaluate.h"
 #include "movegen/attack.h"
-#include "movegen/movegen.h"
-#include "position/make_move.h"
 #include "movegen/geometry.h"
+#include "movegen/movegen.h"
+#include "position/bitboards.h"
+#include "position/make_move.h"
 #include "search/think.h"
 #include "search/trans_table.h"
 
@@ -21,45 +23,19 @@ inline void push(Square from, Square to, MoveWord flags) {
     *move_stack_top++ = make_move_word(from, to, flags);
 }
 
-// The men of the side to move that can capture along lines or by a jump,
-// gathered once per node.
-struct Attackers {
-    Square knights[LIST_SIZE + 1];  // ended by -1
-    Square sliders[3 * LIST_SIZE + 1];
-    int kinds[3 * LIST_SIZE + 1];
-    Square king;
-};
-
-void gather_attackers(int s, Attackers& at) {
-    int n = 0;
-    for (const PieceRecord* r = piece_lists[s][KNIGHT]; r->kind != -1; r++) {
-        if (r->square != -1) at.knights[n++] = r->square;
-    }
-    at.knights[n] = -1;
-    n = 0;
-    for (int kind = BISHOP; kind <= QUEEN; kind++) {
-        for (const PieceRecord* r = piece_lists[s][kind]; r->kind != -1; r++) {
-            if (r->square == -1) continue;
-            at.sliders[n] = r->square;
-            at.kinds[n++] = kind;
-        }
-    }
-    at.sliders[n] = -1;
-    at.king = king_of(s)->square;
-}
-
-inline int index_of(const int* list, int d) {
+inline int place_in(const int* list, int d) {
     int i = 0;
     while (list[i] != d) i++;
     return i;
 }
 
-// Appends the captures of square v by side s in the search's attacker order:
-// pawns, knights by s's knight directions, then per diagonal and per line
-// (s's bishop and rook directions) the king or the first slider on it.
-// Found from the attackers' squares, in the order a walk outwards from v
-// along each direction would find them.
-inline void append_captures(Square v, int s, const Attackers& at) {
+// Appends the captures of square v by side s, whose king stands on `king`,
+// in the search's attacker order: pawns, knights by s's knight directions,
+// then per diagonal and per line (s's bishop and rook directions) the king
+// or the first slider on it. The occupancy sets say which men reach v; the
+// direction tables put them in the order a walk outwards from v along each
+// direction would find them.
+inline void append_captures(Square v, int s, Square king) {
     const int(&dirs)[6][9] = DIRECTIONS[s];
     for (int k = 1; k <= 2; k++) {
         const Square f = v - dirs[PAWN][k];
@@ -76,40 +52,39 @@ inline void append_captures(Square v, int s, const Attackers& at) {
     }
 
     // By direction index: knights 0-7; diagonals 0-3 and lines 4-7.
-    Square by_jump[8], by_line[8];
-    bool jumps = false, lines = false;
-    for (const Square* q = at.knights; *q != -1; q++) {
-        if (!BOARD_LINES.knight_jump[*q][v]) continue;
-        if (!jumps) {
-            for (Square& x : by_jump) x = -1;
-            jumps = true;
+    const int iv = index_of(v);
+    const uint64_t* men = piece_bits[s];
+    const uint64_t jumpers = ATTACK_TABLES.knight[iv] & men[KNIGHT];
+    if (jumpers) {
+        Square by_jump[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        for (uint64_t b = jumpers; b; b &= b - 1) {
+            const Square q = SQUARE_OF_INDEX[std::countr_zero(b)];
+            by_jump[place_in(dirs[KNIGHT], v - q)] = q;
         }
-        by_jump[index_of(dirs[KNIGHT], v - *q)] = *q;
-    }
-    auto take_line = [&](Square from, int e) {
-        if (!lines) {
-            for (Square& x : by_line) x = -1;
-            lines = true;
-        }
-        by_line[is_diagonal_step(e) ? index_of(dirs[BISHOP], e) : 4 + index_of(dirs[ROOK], e)] =
-            from;
-    };
-    const int ke = BOARD_LINES.step[at.king][v];
-    if (ke != 0 && at.king + ke == v) take_line(at.king, ke);
-    for (int i = 0; at.sliders[i] != -1; i++) {
-        const Square from = at.sliders[i];
-        const int e = BOARD_LINES.step[from][v];
-        if (e == 0) continue;
-        const int kind = at.kinds[i];
-        if (kind != QUEEN && (kind == BISHOP) != is_diagonal_step(e)) continue;
-        Square t = from + e;
-        while (t != v && board[t] == &EMPTY_SQUARE) t += e;
-        if (t == v) take_line(from, e);
-    }
-    if (jumps) {
         for (Square f : by_jump) {
             if (f != -1) push(f, v, MOVE_CAPTURE);
         }
+    }
+
+    const uint64_t occupied = occupied_bits();
+    const uint64_t sliders = (ATTACK_TABLES.diagonal[iv] & (men[BISHOP] | men[QUEEN])) |
+                             (ATTACK_TABLES.orthogonal[iv] & (men[ROOK] | men[QUEEN]));
+    const int ke = BOARD_LINES.step[king][v];
+    const bool king_next = ke != 0 && king + ke == v;
+    if (!sliders && !king_next) return;
+    Square by_line[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    bool lines = false;
+    auto take_line = [&](Square from, int e) {
+        lines = true;
+        by_line[is_diagonal_step(e) ? place_in(dirs[BISHOP], e) : 4 + place_in(dirs[ROOK], e)] =
+            from;
+    };
+    if (king_next) take_line(king, ke);
+    for (uint64_t b = sliders; b; b &= b - 1) {
+        const int i = std::countr_zero(b);
+        if (ATTACK_TABLES.between[iv][i] & occupied) continue;
+        const Square from = SQUARE_OF_INDEX[i];
+        take_line(from, BOARD_LINES.step[from][v]);
     }
     if (lines) {
         for (Square f : by_line) {
@@ -139,20 +114,19 @@ int quiesce(int negate, int alpha, int beta, int capture_depth, MoveWord* pv) {
     MoveWord* child = pv + 1;
     const int s = side_to_move;
     const int o = other_side;
-    Attackers at;
-    gather_attackers(s, at);
+    const Square king = king_of(s)->square;
     int checked = -1;  // tested once the first capture comes
     for (int kind : VICTIM_ORDER) {
         for (PieceRecord* victim = piece_lists[o][kind]; victim->kind != -1; victim++) {
             if (victim->square == -1) continue;
             if (capture_depth >= 2 && victim->has_captured == 0) continue;
             move_stack_top = base;
-            append_captures(victim->square, s, at);
+            append_captures(victim->square, s, king);
             for (const MoveWord* m = base; m < move_stack_top; m++) {
                 if (checked < 0) checked = in_check();
                 make_move(*m);
                 prefetch_eval_slot();
-                if ((checked || may_expose_king(*m, at.king)) && mover_in_check()) {
+                if ((checked || may_expose_king(*m, king)) && mover_in_check()) {
                     unmake_move();
                     continue;
                 }
