@@ -98,7 +98,38 @@ struct TermBits {
     uint64_t enemy;
     uint64_t weak;
     uint64_t enemy_king;
+    uint64_t outposts;  // no enemy pawn can ever attack the square
+    uint64_t own_pawns;
 };
+
+constexpr uint64_t FILE_A_SET = 0x0101010101010101ULL;
+constexpr uint64_t FILE_H_SET = FILE_A_SET << 7;
+
+// The squares of the files beside those in `bits`.
+inline uint64_t beside(uint64_t bits) {
+    return ((bits & ~FILE_H_SET) << 1) | ((bits & ~FILE_A_SET) >> 1);
+}
+
+// The squares no pawn of `other` on a neighbouring file can ever attack:
+// none of them stands further up the board, from SIDE's view, on the file
+// beside. Such a pawn rules out every square behind it on that file (bit 0
+// is a8, so White's side lies towards the higher bits).
+template <int SIDE>
+inline uint64_t outpost_squares(uint64_t enemy_pawns) {
+    uint64_t behind;
+    if constexpr (SIDE == WHITE) {
+        behind = enemy_pawns << 8;
+        behind |= behind << 8;
+        behind |= behind << 16;
+        behind |= behind << 32;
+    } else {
+        behind = enemy_pawns >> 8;
+        behind |= behind >> 8;
+        behind |= behind >> 16;
+        behind |= behind >> 32;
+    }
+    return ~beside(behind);
+}
 
 // SIGN is +1 when the scored side is to move, -1 otherwise: a square is
 // safe when attack_balance * SIGN is positive (a tie is unsafe), dominated
@@ -112,6 +143,9 @@ TermBits term_bits(int other) {
     t.enemy = side_bits[other];
     t.weak = weak_pawn_bits[other];
     t.enemy_king = square_bit(king_of(other)->square);
+    t.own_pawns = piece_bits[1 - other][PAWN];
+    t.outposts = other == BLACK ? outpost_squares<WHITE>(piece_bits[BLACK][PAWN])
+                                : outpost_squares<BLACK>(piece_bits[WHITE][PAWN]);
     return t;
 }
 
@@ -158,28 +192,14 @@ inline int slider_terms(const PieceRecord* piece, const TermBits& t, Reach& reac
     return bonus;
 }
 
-// No enemy pawn on a neighbouring file stands further up the board than
-// rank `rank` (from `side`'s view), so none can ever attack the square.
-inline bool is_outpost(int side, int other, int file, int rank) {
-    int m = 0;
-    if (file > 0) m |= pawn_files[other][file - 1];
-    if (file < 7) m |= pawn_files[other][file + 1];
-    if (m == 0) return true;
-    return side == WHITE ? rank >= highest_bit[m] : rank <= lowest_bit[m];
+// The outpost bonus: the weight for each own pawn that guards the square.
+inline int outpost_score(int side, Square s, const TermBits& t, int weight) {
+    const int i = index_of(s);
+    if (!(t.outposts & (uint64_t(1) << i))) return 0;
+    return weight * std::popcount(ATTACK_TABLES.pawn_attackers[side][i] & t.own_pawns);
 }
 
-// Number of own pawns that guard Square s.
-inline int guard_count(int side, Square s) {
-    const int* pawn_steps = DIRECTIONS[side][PAWN];
-    return is_pawn_of(board[s - pawn_steps[1]], side) + is_pawn_of(board[s - pawn_steps[2]], side);
-}
-
-inline int outpost_score(int side, int other, Square s, int weight) {
-    if (!is_outpost(side, other, file_of[s], rank_of[s])) return 0;
-    return weight * guard_count(side, s);
-}
-
-int knight_terms(int side, int other, const TermBits& t) {
+int knight_terms(int side, const TermBits& t) {
     int d = 0;
     const int* square_bonus = knight_square_table[side];
     for (const PieceRecord* r = piece_lists[side][KNIGHT]; r->kind != -1; r++) {
@@ -187,7 +207,7 @@ int knight_terms(int side, int other, const TermBits& t) {
         if (s == -1) continue;
         d += square_bonus[s];
         if (r->moved == 0) d += EVAL_KNIGHT_UNDEVELOPED;
-        d += outpost_score(side, other, s, EVAL_KNIGHT_OUTPOST);
+        d += outpost_score(side, s, t, EVAL_KNIGHT_OUTPOST);
         const uint64_t targets = ATTACK_TABLES.knight[index_of(s)];
         d += EVAL_ATTACKS_WEAK_PAWN * std::popcount(targets & t.weak);
         Reach reach;
@@ -197,7 +217,7 @@ int knight_terms(int side, int other, const TermBits& t) {
     return d;
 }
 
-int bishop_terms(int side, int other, const TermBits& t) {
+int bishop_terms(int side, const TermBits& t) {
     int d = 0;
     const int forward = DIRECTIONS[side][PAWN][0];
     for (const PieceRecord* r = piece_lists[side][BISHOP]; r->kind != -1; r++) {
@@ -205,7 +225,7 @@ int bishop_terms(int side, int other, const TermBits& t) {
         if (s == -1) continue;
         if (r->moved == 0) d += EVAL_BISHOP_UNDEVELOPED;
         if (is_pawn_of(board[s - forward], side)) d += EVAL_BISHOP_BLOCKS_PAWN;
-        d += outpost_score(side, other, s, EVAL_BISHOP_OUTPOST);
+        d += outpost_score(side, s, t, EVAL_BISHOP_OUTPOST);
         Reach reach;
         d += slider_terms<BISHOP>(r, t, reach);
         d += mobility_score(reach, EVAL_BISHOP_MOBILITY, EVAL_BISHOP_TRAPPED);
@@ -293,8 +313,8 @@ namespace {
 template <int SIGN>
 int piece_terms(int side, int other) {
     const TermBits t = term_bits<SIGN>(other);
-    int d = knight_terms(side, other, t);
-    d += bishop_terms(side, other, t);
+    int d = knight_terms(side, t);
+    d += bishop_terms(side, t);
     d += rook_terms(side, other, t);
     d += queen_terms(side, t);
     d += king_terms(side, other, t);
