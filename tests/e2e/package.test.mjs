@@ -92,10 +92,13 @@ test('unpacked into a scratch root, the engine starts, answers protover 2 and qu
   assert.equal(perft.status, 0);
   assert.match(perft.stdout, /\n8902\n$/);
 
-  // XBoard's plugin file: the header line XBoard insists on, word for word
-  // (it skips a file without it), then the installed engine by its full path.
+  // XBoard's plugin file: our template with the installed engine's full path
+  // filled in, so that its first line, which XBoard must find word for word,
+  // arrives unchanged.
   const eng = fs.readFileSync(path.join(root, 'usr/share/games/plugins/xboard/tarvik.eng'), 'utf8');
-  assert.equal(eng, 'plugin spec 0.0\n/usr/games/tarvik\nchess\n');
+  const template = fs.readFileSync(path.join(SOURCE, 'dist/xboard/tarvik.eng.in'), 'utf8');
+  assert.equal(eng, template.replace('@TARVIK_ENGINE_PATH@', '/usr/games/tarvik'));
+  assert.deepEqual(eng.split('\n').slice(1), ['/usr/games/tarvik', 'chess', '']);
   const png = fs.readFileSync(path.join(root, 'usr/share/games/plugins/logos/tarvik.png'));
   assert.equal(png.subarray(0, 8).toString('hex'), '89504e470d0a1a0a');
   assert.equal(png.readUInt32BE(16), 100, 'logo width');
