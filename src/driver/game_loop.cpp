@@ -114,7 +114,7 @@ void game_loop(int side) {
         line[std::strcspn(line, "\n")] = '\0';
         if (first_word(line, word) == nullptr) continue;
         // A first word "uci" chooses the other protocol for the whole run.
-        if (first_command && std::strcmp(word, "uci") == 0) return uci_loop(line);
+        if (first_command && is(word, "uci")) return uci_loop(line);
         first_command = false;
         interpret_command(word, line);
     }

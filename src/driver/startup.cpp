@@ -5,6 +5,7 @@
 
 #include "base/alloc.h"
 #include "base/log.h"
+#include "driver/game_loop.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
 #include "movegen/movegen.h"
@@ -95,9 +96,7 @@ void start_up(bool engine) {
     eval_hash[WHITE] = alloc_hash_table<EvalHashEntry>(EVAL_HASH_SIZE, 4875);
     eval_hash[BLACK] = alloc_hash_table<EvalHashEntry>(EVAL_HASH_SIZE, 4876);
     clear_trans_tables();
-    for (int side = WHITE; side <= BLACK; side++) {
-        for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash_clear(eval_hash[side][i]);
-    }
+    clear_eval_hash_tables();
 
     // Keys, evaluation tables, root list.
     init_position_keys();

@@ -1,8 +1,6 @@
 // Start-up: streams, signal, banner, every table allocated once, keys built.
 #pragma once
 
-#include "driver/game_loop.h"  // the journal helpers start-up uses
-
 namespace tarvik {
 
 constexpr const char* VERSION_TEXT = "3.51 XV";

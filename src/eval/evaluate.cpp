@@ -86,8 +86,16 @@ inline void add_attacks(AttackCounts& c, uint64_t set) {
     }
 }
 
-constexpr uint64_t FILE_A_BITS = 0x0101010101010101ULL;
-constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
+// The reach of each slider of KIND on the squares of `men`, kept in
+// slider_seen for the piece terms and added to the counts.
+template <int KIND>
+inline void add_slider_attacks(AttackCounts& c, uint64_t men, uint64_t occupied) {
+    for (; men; men &= men - 1) {
+        const int i = std::countr_zero(men);
+        slider_seen[i] = slider_reach<KIND>(i, occupied);
+        add_attacks(c, slider_seen[i]);
+    }
+}
 
 // The attacks of SIDE's men: each pawn's two diagonal squares ahead, each
 // knight's and the king's jumps, and each slider's squares up to and
@@ -107,22 +115,9 @@ AttackCounts side_attack_counts(uint64_t occupied) {
     }
     for (uint64_t b = men[KNIGHT]; b; b &= b - 1)
         add_attacks(c, ATTACK_TABLES.knight[std::countr_zero(b)]);
-    uint64_t* seen = slider_seen;
-    for (uint64_t b = men[BISHOP]; b; b &= b - 1) {
-        const int i = std::countr_zero(b);
-        seen[i] = bishop_reach(i, occupied);
-        add_attacks(c, seen[i]);
-    }
-    for (uint64_t b = men[ROOK]; b; b &= b - 1) {
-        const int i = std::countr_zero(b);
-        seen[i] = rook_reach(i, occupied);
-        add_attacks(c, seen[i]);
-    }
-    for (uint64_t b = men[QUEEN]; b; b &= b - 1) {
-        const int i = std::countr_zero(b);
-        seen[i] = bishop_reach(i, occupied) | rook_reach(i, occupied);
-        add_attacks(c, seen[i]);
-    }
+    add_slider_attacks<BISHOP>(c, men[BISHOP], occupied);
+    add_slider_attacks<ROOK>(c, men[ROOK], occupied);
+    add_slider_attacks<QUEEN>(c, men[QUEEN], occupied);
     add_attacks(c, ATTACK_TABLES.king[std::countr_zero(men[KING])]);
     return c;
 }
@@ -213,6 +208,12 @@ int positional_score() {
     pos += eval_pieces(side, other, 0);
     pos -= eval_pieces(other, side, 1);
     return pos;
+}
+
+void clear_eval_hash_tables() {
+    for (int side = WHITE; side <= BLACK; side++) {
+        for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash_clear(eval_hash[side][i]);
+    }
 }
 
 int evaluate() {

@@ -78,6 +78,9 @@ inline bool eval_hash_matches(const EvalHashEntry& e, const PositionKey& key) {
            (e.check & EVAL_HASH_SCORE_BITS) != EVAL_HASH_EMPTY;
 }
 
+// Marks every entry of both sides' evaluation hash tables empty.
+void clear_eval_hash_tables();
+
 // Score of the current position for the side to move: few-man rules, else
 // material plus the positional part, from the hash or computed and stored;
 // clamped to +-STATIC_SCORE_LIMIT.

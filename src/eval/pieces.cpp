@@ -102,12 +102,9 @@ struct TermBits {
     uint64_t own_pawns;
 };
 
-constexpr uint64_t FILE_A_SET = 0x0101010101010101ULL;
-constexpr uint64_t FILE_H_SET = FILE_A_SET << 7;
-
 // The squares of the files beside those in `bits`.
 inline uint64_t beside(uint64_t bits) {
-    return ((bits & ~FILE_H_SET) << 1) | ((bits & ~FILE_A_SET) >> 1);
+    return ((bits & ~FILE_H_BITS) << 1) | ((bits & ~FILE_A_BITS) >> 1);
 }
 
 // The squares no pawn of `other` on a neighbouring file can ever attack:
@@ -162,15 +159,6 @@ inline int mobility_score(const Reach& reach, int weight, int trapped) {
 
 inline bool is_pawn_of(const PieceRecord* r, int side) {
     return r->color == side && r->kind == PAWN;
-}
-
-// The squares a slider of KIND on board index i reaches, up to and
-// including the first man along each of its directions.
-template <int KIND>
-inline uint64_t slider_reach(int i, uint64_t occupied) {
-    if constexpr (KIND == BISHOP) return bishop_reach(i, occupied);
-    if constexpr (KIND == ROOK) return rook_reach(i, occupied);
-    return bishop_reach(i, occupied) | rook_reach(i, occupied);
 }
 
 // A slider's rays, as count_attacks found them: their empty squares go to

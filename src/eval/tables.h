@@ -13,9 +13,6 @@ namespace tarvik {
 
 // attack_balance before its board squares are written: 0 on the board, -1
 // on every border square.
-
-// ---- types --------------------------------------------------------------
-
 struct AttackBalanceTemplate {
     int entry[BOARD_SIZE];
 };

@@ -19,9 +19,6 @@ struct AttackTables {
     uint64_t diagonal[65];     // every square on the square's diagonals
     uint64_t orthogonal[65];   // every square on its rank and file
     uint64_t between[64][64];  // the squares strictly between two squares on one line, else 0
-    // By White's queen step k (-13, -12, -11, -1, 1, 11, 12, 13): the squares
-    // from the square outwards.
-    uint64_t ray[8][65];
     // The lines through the square, without it: the two diagonals (steps 13
     // and 11) and the file, for the line attacks below.
     uint64_t line[3][64];
@@ -33,6 +30,9 @@ struct AttackTables {
 
 constexpr AttackTables make_attack_tables() {
     AttackTables t{};
+    // By White's queen step k (-13, -12, -11, -1, 1, 11, 12, 13): the squares
+    // from the square outwards, from which the lines are put together.
+    uint64_t ray[8][64] = {};
     auto playable = [](int s) { return s >= 26 && s <= 117 && s % 12 >= 2 && s % 12 <= 9; };
     auto bit = [](int s) { return square_bit(s); };
     for (int i = 0; i < 64; i++) {
@@ -53,16 +53,16 @@ constexpr AttackTables make_attack_tables() {
             uint64_t passed = 0;
             for (Square q = s + step; playable(q); q += step) {
                 (diagonal ? t.diagonal[i] : t.orthogonal[i]) |= bit(q);
-                t.ray[k][i] |= bit(q);
+                ray[k][i] |= bit(q);
                 t.between[i][index_of(q)] = passed;
                 passed |= bit(q);
             }
         }
     }
     for (int i = 0; i < 64; i++) {
-        t.line[0][i] = t.ray[0][i] | t.ray[7][i];
-        t.line[1][i] = t.ray[2][i] | t.ray[5][i];
-        t.line[2][i] = t.ray[1][i] | t.ray[6][i];
+        t.line[0][i] = ray[0][i] | ray[7][i];
+        t.line[1][i] = ray[2][i] | ray[5][i];
+        t.line[2][i] = ray[1][i] | ray[6][i];
     }
     for (int file = 0; file < 8; file++) {
         for (int inner = 0; inner < 64; inner++) {
@@ -112,6 +112,15 @@ inline uint64_t bishop_reach(int i, uint64_t occupied) {
 }
 inline uint64_t rook_reach(int i, uint64_t occupied) {
     return line_reach<2>(i, occupied) | rank_reach(i, occupied);
+}
+
+// The squares a slider of KIND (BISHOP, ROOK or QUEEN) on board index i
+// reaches, up to and including the first man along each of its directions.
+template <int KIND>
+inline uint64_t slider_reach(int i, uint64_t occupied) {
+    if constexpr (KIND == BISHOP) return bishop_reach(i, occupied);
+    if constexpr (KIND == ROOK) return rook_reach(i, occupied);
+    return bishop_reach(i, occupied) | rook_reach(i, occupied);
 }
 
 namespace attack_detail {

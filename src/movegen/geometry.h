@@ -1,5 +1,6 @@
-// Fixed lines of the mailbox board, for finding attackers of a square and
-// men that cannot be pinned without walking the board.
+// Fixed lines of the mailbox board: the step from one square towards another,
+// for ordering attackers by direction and for finding men that cannot be
+// pinned, without walking the board.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@ struct BoardLines {
     // The queen step from one square towards another on its rank, file or
     // diagonal (±1, ±12 along lines, ±11, ±13 along diagonals); 0 otherwise.
     int8_t step[BOARD_SIZE][BOARD_SIZE];
-    bool knight_jump[BOARD_SIZE][BOARD_SIZE];
 };
 
 constexpr bool on_board(int s) {
@@ -22,14 +22,10 @@ constexpr bool on_board(int s) {
 constexpr BoardLines make_board_lines() {
     BoardLines lines{};
     constexpr int QUEEN_STEPS[8] = {-13, -12, -11, -1, 1, 11, 12, 13};
-    constexpr int JUMPS[8] = {-25, -23, -14, -10, 10, 14, 23, 25};
     for (int from = 0; from < BOARD_SIZE; from++) {
         if (!on_board(from)) continue;
         for (int e : QUEEN_STEPS) {
             for (int t = from + e; on_board(t); t += e) lines.step[from][t] = int8_t(e);
-        }
-        for (int j : JUMPS) {
-            if (on_board(from + j)) lines.knight_jump[from][from + j] = true;
         }
     }
     return lines;

@@ -36,6 +36,10 @@ inline constexpr uint64_t square_bit(Square s) {
     return SQUARE_INDEX.bit[s];
 }
 
+// The a-file and the h-file.
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101ULL;
+constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
+
 // ---- globals ------------------------------------------------------------
 
 extern uint64_t piece_bits[2][6];  // by side and kind

@@ -66,9 +66,7 @@ const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT] = {
 
 void clear_hash_tables() {
     clear_trans_tables();
-    for (int side = WHITE; side <= BLACK; side++) {
-        for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash_clear(eval_hash[side][i]);
-    }
+    clear_eval_hash_tables();
 }
 
 int64_t bench_position(const char* fen, int depth, double& seconds) {

@@ -5,9 +5,9 @@
 
 #include "base/log.h"
 #include "movegen/attack.h"
+#include "movegen/geometry.h"
 #include "position/board.h"
 #include "position/make_move.h"
-#include "movegen/geometry.h"
 #include "search/trans_table.h"
 
 namespace tarvik {
