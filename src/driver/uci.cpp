@@ -174,22 +174,12 @@ bool parse_number(const char* text, int& value) {
 // ---- positions ----------------------------------------------------------
 
 // Sets the board up from `fen` and builds its root list without ending the
-// program: false (the board then undefined) for a text or a position that
-// set-up refuses, with its fatal line in `fault`.
-bool try_load_fen(const char* fen, unsigned long& fault) {
-    const bool throws = fatal_throws, quiet = fatal_quiet;
-    fatal_throws = fatal_quiet = true;
-    bool ok = true;
-    try {
-        load_fen(fen);
-        gen_root_moves();
-    } catch (const FatalExit& e) {
-        fault = e.line;
-        ok = false;
-    }
-    fatal_throws = throws;
-    fatal_quiet = quiet;
-    return ok;
+// program: 0, or for a text or a position that set-up refuses the fatal line
+// that set-up would end with (the board then undefined).
+unsigned long try_set_up(const char* fen) {
+    if (const unsigned long fault = try_load_fen(fen)) return fault;
+    constexpr unsigned long ROOT_LIST_FULL = 4487;  // gen_root_moves's own line
+    return try_gen_root_moves() ? 0 : ROOT_LIST_FULL;
 }
 
 // The board of `game`: its start and its moves, as the game loop's pass
@@ -286,8 +276,7 @@ void set_position() {
         std::printf("info string position needs startpos or fen\n");
         return;
     }
-    unsigned long fault;
-    if (!try_load_fen(fen, fault)) {
+    if (const unsigned long fault = try_set_up(fen)) {
         std::printf("info string malformed FEN (%lu), the position stays as it was\n", fault);
         set_up_game();
         return;

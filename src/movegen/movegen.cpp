@@ -198,7 +198,7 @@ void gen_special_moves(int side, int opp) {
     }
 }
 
-void gen_root_moves() {
+bool try_gen_root_moves() {
     root_count = 0;
     move_stack_top = move_stack;
     gen_all_moves(side_to_move, other_side);
@@ -207,12 +207,17 @@ void gen_root_moves() {
         int attacked = mover_in_check();
         unmake_move();
         if (attacked) continue;
-        if (root_count == ROOT_LIST_SIZE) fatal_check(4487);
+        if (root_count == ROOT_LIST_SIZE) return false;
         root_list[root_count].move = *m;
         root_count++;
     }
     for (int i = 0; i < root_count; i++) root_list[i].score = 0;
     root_best = 0;
+    return true;
+}
+
+void gen_root_moves() {
+    if (!try_gen_root_moves()) fatal_check(4487);
 }
 
 }  // namespace tarvik

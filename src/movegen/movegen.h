@@ -19,7 +19,11 @@ void gen_piece_moves(int side, int opp, PieceRecord* piece);
 // Pushes the en-passant captures and castlings of `side` at move_stack_top.
 void gen_special_moves(int side, int opp);
 
-// Rebuilds the root list: the legal moves of the side to move in generation order.
+// Rebuilds the root list: the legal moves of the side to move in generation
+// order. False when they overflow it (ROOT_LIST_SIZE), the list then cut short.
+bool try_gen_root_moves();
+
+// try_gen_root_moves, fatal on an overflow.
 void gen_root_moves();
 
 // Every pseudo-legal move of SIDE, as gen_all_moves appends it.

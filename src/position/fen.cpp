@@ -98,7 +98,7 @@ void consistency_check(unsigned long line) {
     }
 }
 
-void load_fen(const char* text) {
+unsigned long try_load_fen(const char* text) {
     reset_position();
 
     // Piece placement, rank 8 first, checked against the initial position's
@@ -118,11 +118,11 @@ void load_fen(const char* text) {
                 continue;
             }
             int kind = piece_kind_of(c);
-            if (kind < 0) fatal_check(1903);
+            if (kind < 0) return 1903;
             int side = (c >= 'a') ? BLACK : WHITE;
             int& n = piece_count[side][kind];
             // The last record of a list must stay free to end it.
-            if (n >= LIST_SIZE - 1) fatal_check(1904);
+            if (n >= LIST_SIZE - 1) return 1904;
             PieceRecord* r = &piece_lists[side][kind][n];
             Square s = SQUARE_OF_INDEX[index];
             r->kind = kind;
@@ -137,8 +137,8 @@ void load_fen(const char* text) {
             p++;
         }
         if (rank >= 2) {
-            if (*p != '/') fatal_check(1924);
-            if (START_TEMPLATE[tpos] != '/') fatal_check(1925);
+            if (*p != '/') return 1924;
+            if (START_TEMPLATE[tpos] != '/') return 1925;
             p++;
             tpos++;
         }
@@ -147,9 +147,9 @@ void load_fen(const char* text) {
     // so a promotion can never need an eleventh record.
     for (int side = WHITE; side <= BLACK; side++) {
         int pawns = piece_count[side][PAWN];
-        if (pawns > 8) fatal_check(1904);
+        if (pawns > 8) return 1904;
         for (int kind = KNIGHT; kind <= QUEEN; kind++) {
-            if (piece_count[side][kind] + pawns > LIST_SIZE - 1) fatal_check(1904);
+            if (piece_count[side][kind] + pawns > LIST_SIZE - 1) return 1904;
         }
     }
     if (*p != '\0') p++;  // the blank after the placement
@@ -166,10 +166,10 @@ void load_fen(const char* text) {
         fen_black_to_move = 1;
         fen_white_to_move = 0;
     } else {
-        fatal_check(1946);
+        return 1946;
     }
     p++;
-    if (*p != ' ') fatal_check(1949);
+    if (*p != ' ') return 1949;
     p++;
 
     // Castling: rights live in the `moved` flags of the home-square records.
@@ -178,10 +178,10 @@ void load_fen(const char* text) {
         for (Square s : HOME_SQUARES)
             if (board[s] != &EMPTY_SQUARE) board[s]->moved = 1;
         p++;
-        if (*p != ' ') fatal_check(1986);
+        if (*p != ' ') return 1986;
         p++;
     } else if (*p == '?') {
-        fatal_check(1964);
+        return 1964;
     } else if (*p == ' ') {
         p++;
     } else {
@@ -206,7 +206,7 @@ void load_fen(const char* text) {
                     allow_castling_piece(SQ_A8, BLACK, ROOK);
                     break;
                 default:
-                    fatal_check(1981);
+                    return 1981;
             }
         }
         p++;
@@ -218,7 +218,7 @@ void load_fen(const char* text) {
         ep_square = -1;
         p++;
     } else {
-        if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8') fatal_check(1999);
+        if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8') return 1999;
         Square passed = square_at(p[0] - 'a', p[1] - '0');
         Square pawn_square = passed + DIRECTIONS[other_side][PAWN][0];
         int needed_rank = side_to_move == WHITE ? 5 : 2;
@@ -228,10 +228,10 @@ void load_fen(const char* text) {
         ep_square = possible ? pawn_square : -1;
         p += 2;
     }
-    if (*p != ' ') fatal_check(2005);
+    if (*p != ' ') return 2005;
 
-    if (piece_count[WHITE][KING] != 1) fatal_check(2008);
-    if (piece_count[BLACK][KING] != 1) fatal_check(2009);
+    if (piece_count[WHITE][KING] != 1) return 2008;
+    if (piece_count[BLACK][KING] != 1) return 2009;
 
     // The first history entry.
     move_stack_top = move_stack;
@@ -260,7 +260,11 @@ void load_fen(const char* text) {
     h->saved_ep_square = -1;
 
     consistency_check(2026);
-    if (can_take_king()) fatal_check(2030);
+    return can_take_king() ? 2030 : 0;
+}
+
+void load_fen(const char* text) {
+    if (const unsigned long fault = try_load_fen(text)) fatal_check(fault);
 }
 
 void compact_piece_lists() {
