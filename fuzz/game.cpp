@@ -32,8 +32,7 @@ void new_run(const uint8_t* data, size_t size) {
     analyze_mode = 1;
     sides_fixed = 0;
     analyzing = 0;
-    analysis_running = 0;
-    time_limit = 0;
+    game_time_limit = 0;
     fixed_time_per_move = 0;
     resign_count = 0;
     game_time_used = 0;

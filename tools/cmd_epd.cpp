@@ -215,7 +215,6 @@ int cmd_epd(int argc, char** argv) {
     // A malformed position must not end the run: the set-up's fatal checks
     // throw, and the line is skipped.
     fatal_throws = true;
-    think_quiet = true;
     int solved = 0;
     int total = 0;
     long line_number = 0;
@@ -231,10 +230,8 @@ int cmd_epd(int argc, char** argv) {
         // Every position is searched from empty tables, so that its result
         // does not depend on the positions before it.
         clear_hash_tables();
-        depth_limit = depth;
-        time_limit = seconds;
         try {
-            think();
+            think({seconds, depth}, QUIET_REPORTER);
         } catch (const FatalExit&) {
             return 1;  // a fault of the search itself ends the run, as it ends the engine
         }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/xboard/thinking.h"
 #include "movegen/movegen.h"
 #include "position/fen.h"
 #include "search/mate.h"
@@ -23,9 +24,8 @@ int cmd_mate(int argc, char** argv) {
     if (first < argc && std::strncmp(argv[first], "--", 2) == 0) return tool::usage_error("mate");
     load_fen(tool::fen_from_args(argc, argv, first).c_str());
     gen_root_moves();
-    time_limit = seconds;
     // Without a legal move there is nothing to solve.
-    const int found = root_count > 0 ? mate_driver() : 0;
+    const int found = root_count > 0 ? mate_driver({seconds, 0}, XBOARD_REPORTER) : 0;
     std::printf(found ? "mate\n" : "no mate\n");
     return 0;
 }

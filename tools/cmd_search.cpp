@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "driver/xboard/thinking.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
@@ -49,9 +50,7 @@ int cmd_search(int argc, char** argv) {
     visit_count = 0;
     const std::clock_t start = std::clock();
     if (root_count > 0) {
-        depth_limit = depth;
-        time_limit = seconds;
-        think();
+        think({seconds, depth}, XBOARD_REPORTER);
     }
     const double used = processor_seconds(start);
     std::printf("searched %" PRId64 " nodes %.3f s %.0f nps\n", visit_count, used,

@@ -156,7 +156,7 @@ void interpret_command(const char* word, const char* line) {
         sides_fixed = 1;
     } else if (is(word, "st")) {
         if (read_int(args, &value)) {
-            time_limit = value;
+            game_time_limit = value;
             fixed_time_per_move = 1;
         }
     } else if (is(word, "sd")) {
@@ -165,7 +165,7 @@ void interpret_command(const char* word, const char* line) {
         // One twentieth of the remaining centiseconds, in whole seconds. GUIs
         // send the clock under a fixed time per move too; it does not count then.
         if (!fixed_time_per_move && read_int(args, &value)) {
-            time_limit = clock_time_limit(value);
+            game_time_limit = clock_time_limit(value);
         }
     } else if (is(word, "level")) {
         // A clock control: from now on time sets the time per search.

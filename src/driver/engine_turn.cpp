@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "driver/game_loop.h"
 #include "driver/input.h"
+#include "driver/xboard/thinking.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
 #include "search/clock.h"
@@ -18,6 +19,7 @@ namespace tarvik {
 
 int resign_count = 0;
 int game_time_used = 0;
+int game_time_limit = 0;
 
 namespace {
 
@@ -30,8 +32,7 @@ void choose_move() {
         return;
     }
     std::time_t start = std::time(nullptr);
-    depth_limit = SEARCH_DEPTH;
-    think();
+    think({game_time_limit, SEARCH_DEPTH}, XBOARD_REPORTER);
     std::time_t end = std::time(nullptr);
     int wall_time = int(std::difftime(end, start)) + 1;
     game_time_used += wall_time;
@@ -54,11 +55,6 @@ void apply_resign_rule() {
     }
 }
 
-// The analysis search stops for any waiting command while analyze is in force.
-bool poll_analysis_input() {
-    return analyzing && analysis_input_waiting();
-}
-
 }  // namespace
 
 void engine_turn() {
@@ -76,25 +72,15 @@ void engine_turn() {
 void analysis_search() {
     gen_root_moves();
     if (root_count == 0) return;  // the pass has announced the finished game
-    analysis_running = 1;
-    search_input_poll = poll_analysis_input;
-    if (!analysis_input_waiting()) {
-        depth_limit = SEARCH_DEPTH;
-        // The solver gets a budget of its own: analysis's limit would let it
-        // run for ever where there is no forced mate.
-        const int game_limit = time_limit;
-        time_limit = ANALYSIS_MATE_SECONDS;
-        mate_driver();
-        time_limit = ANALYZE_TIME_LIMIT;
-        // The solver's horizon entries are bounds of its own narrow window, not of
-        // a real search: think starts from empty tables, as a search of the
-        // position alone would.
-        clear_trans_tables();
-        think();
-        time_limit = game_limit;
-    }
-    analysis_running = 0;
-    search_input_poll = nullptr;
+    if (analysis_input_waiting()) return;
+    // The solver gets a budget of its own: analysis's limit would let it run
+    // for ever where there is no forced mate.
+    mate_driver({ANALYSIS_MATE_SECONDS, SEARCH_DEPTH}, XBOARD_ANALYSIS_REPORTER);
+    // The solver's horizon entries are bounds of its own narrow window, not of
+    // a real search: think starts from empty tables, as a search of the
+    // position alone would.
+    clear_trans_tables();
+    think({ANALYZE_TIME_LIMIT, SEARCH_DEPTH}, XBOARD_ANALYSIS_REPORTER);
 }
 
 }  // namespace tarvik

@@ -13,8 +13,9 @@ constexpr int ANALYZE_TIME_LIMIT = 1000000;
 
 // ---- globals ------------------------------------------------------------
 
-extern int resign_count;    // consecutive turns below RESIGN_THRESHOLD
-extern int game_time_used;  // WallTime summed over every searched turn since start-up
+extern int resign_count;     // consecutive turns below RESIGN_THRESHOLD
+extern int game_time_used;   // WallTime summed over every searched turn since start-up
+extern int game_time_limit;  // seconds per search of the engine's turn (st, time)
 
 // ---- functions ----------------------------------------------------------
 
@@ -30,8 +31,8 @@ void engine_turn();
 
 // Analyses the current position unless an input line is already waiting:
 // looks for a forced mate for a few seconds, then searches with the analyze
-// time limit, until a line arrives; sends no move. The game's time limit is
-// the same afterwards. Does nothing when the game is over.
+// time limit, until a line arrives; sends no move. Does nothing when the
+// game is over.
 void analysis_search();
 
 }  // namespace tarvik

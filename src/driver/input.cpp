@@ -9,7 +9,6 @@
 namespace tarvik {
 
 int analyzing = 0;
-int analysis_running = 0;
 
 namespace {
 
@@ -43,7 +42,6 @@ bool read_input_line(char* line) {
 }
 
 bool analysis_input_waiting() {
-    if (!analysis_running) return false;
     if (line_kept || input_ended) return true;
     while (true) {
         pollfd p = {STDIN_FILENO, POLLIN, 0};

@@ -8,19 +8,14 @@ constexpr int INPUT_LINE_SIZE = 256;  // 255 characters and the terminating zero
 // An analyze command is in force (quit and exit then leave analysis).
 extern int analyzing;
 
-// 1 while the analysis search runs: only that search looks at waiting input,
-// a game's search never does.
-extern int analysis_running;
-
 // Reads the next input line (a kept line first) into `line`, which has room
 // for INPUT_LINE_SIZE characters; a longer line comes as several. Returns
 // false at the end of input.
 bool read_input_line(char* line);
 
-// Polled by the clock test during analysis: a line waiting on standard input
-// other than "." is kept for the next read_input_line and ends the search;
-// "." lines are dropped. The end of input also ends the search. Outside the
-// analysis search it returns false without looking.
+// The analysis search's input poll: a line waiting on standard input other
+// than "." is kept for the next read_input_line and ends the search; "."
+// lines are dropped. The end of input also ends the search.
 bool analysis_input_waiting();
 
 // Forgets a kept line and a seen end of input (tests and fuzzers that feed

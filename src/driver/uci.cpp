@@ -389,10 +389,22 @@ void print_info_line(int depth, int entry, const MoveWord* rest, int64_t nodes) 
     std::printf(" pv%s\n", pv_text);
 }
 
-// Takes the place of think's thinking lines.
 void print_thinking_info(int iteration, int entry, const MoveWord* rest) {
     print_info_line(iteration, entry, rest, visit_count - visits_at_start);
 }
+
+// A search out of time: its counters alone.
+void print_time_out(int iteration) {
+    print_info_line(iteration, root_best, nullptr, visit_count - visits_at_start);
+}
+
+// The search's info lines, and the input read while it runs. The take-over
+// and the mate solver's progress have no lines of their own here.
+const SearchReporter UCI_REPORTER = {
+    .thinking_line = print_thinking_info,
+    .time_out = print_time_out,
+    .input_waiting = poll_during_search,
+};
 
 // ---- go -----------------------------------------------------------------
 
@@ -431,23 +443,24 @@ GoLimits parse_go() {
 // The time rule of xboard's time command on the engine's own clock (a
 // twentieth of it, in whole seconds), or movetime in whole seconds that end
 // within it; with neither, the search runs until stop or its depth.
-void set_limits(const GoLimits& g) {
-    time_limit = ANALYZE_TIME_LIMIT;
+SearchLimits search_limits(const GoLimits& g) {
+    SearchLimits limits = {ANALYZE_TIME_LIMIT, SEARCH_DEPTH};
     const int own = side_to_move == WHITE ? g.wtime : g.btime;
     if (own != NOT_GIVEN) {
         const int centiseconds = std::max(own, 0) / 10;
-        time_limit = std::min(time_limit, clock_time_limit(centiseconds));
+        limits.time = std::min(limits.time, clock_time_limit(centiseconds));
     }
     if (g.movetime != NOT_GIVEN) {
         const int ms = std::max(g.movetime - MOVETIME_MARGIN_MS, 0);
-        time_limit = std::min(time_limit, ms / 1000);
+        limits.time = std::min(limits.time, ms / 1000);
     }
-    depth_limit = g.depth != 0 ? std::clamp(g.depth, 1, SEARCH_DEPTH) : SEARCH_DEPTH;
+    if (g.depth != 0) limits.depth = std::clamp(g.depth, 1, SEARCH_DEPTH);
+    return limits;
 }
 
 // The solver's depths up to a mate in `moves`, with their info lines.
-void solve_mate_in(int moves) {
-    mate_solver_start();
+void solve_mate_in(int moves, const SearchLimits& limits) {
+    mate_solver_start(limits, UCI_REPORTER);
     int64_t nodes = 0;
     const int last = 2 * std::min(moves, (MATE_DEPTH_LIMIT + 1) / 2) - 1;
     for (int d = 1; d <= last; d += 2) {
@@ -480,39 +493,25 @@ void solve_mate_in(int moves) {
 // depths short (a mate first seen at depth d is then a mate in (d + 1) / 2),
 // and leaves them empty: its horizon entries are bounds of its own narrow
 // window, not of a real search.
-void solve_mate(int moves) {
+void solve_mate(int moves, const SearchLimits& limits) {
     clear_trans_tables();
-    solve_mate_in(moves);
+    solve_mate_in(moves, limits);
     clear_trans_tables();
 }
 
-// The search reads the input and prints info lines while these are in
-// place; they go however the search ends.
-struct SearchHooks {
-    SearchHooks() {
-        search_input_poll = poll_during_search;
-        thinking_line_hook = print_thinking_info;
-    }
-    ~SearchHooks() {
-        search_input_poll = nullptr;
-        thinking_line_hook = nullptr;
-    }
-};
-
 // The search that `g` asks for, or none: its move is the best root entry.
 // Then, for go infinite, the wait for stop.
-void run_search(const GoLimits& g) {
-    const SearchHooks hooks;
+void run_search(const GoLimits& g, const SearchLimits& limits) {
     const bool timed =
         g.movetime != NOT_GIVEN || (side_to_move == WHITE ? g.wtime : g.btime) != NOT_GIVEN;
     if (root_count == 0) {
         std::printf("info depth 0 score %s\n", in_check() ? "mate 0" : "cp 0");
     } else if (g.mate > 0) {
-        solve_mate(g.mate);
+        solve_mate(g.mate, limits);
     } else if (root_count == 1 && timed) {
         root_list[0].score = 0;  // forced: no search, as the game's turn does
     } else {
-        think();
+        think(limits, UCI_REPORTER);
     }
     if (g.infinite && stop_request == StopRequest::NONE) read_during_search(true);
 }
@@ -520,11 +519,11 @@ void run_search(const GoLimits& g) {
 void go() {
     const GoLimits g = parse_go();
     gen_root_moves();
-    set_limits(g);
+    const SearchLimits limits = search_limits(g);
     search_start = WallClock::now();
     visits_at_start = visit_count;
     stop_request = StopRequest::NONE;
-    run_search(g);
+    run_search(g, limits);
     if (stop_request == StopRequest::QUIT) end_program(0);
 
     if (root_count == 0) {

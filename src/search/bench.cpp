@@ -75,16 +75,9 @@ int64_t bench_position(const char* fen, int depth, double& seconds) {
     gen_root_moves();
     visit_count = 0;
     if (root_count == 0) return 0;
-    const bool quiet = think_quiet;
-    const int limit = time_limit;
-    think_quiet = true;
-    depth_limit = depth;
-    time_limit = 1000000;
     const std::clock_t start = std::clock();
-    think();
+    think({BENCH_TIME_LIMIT, depth}, QUIET_REPORTER);
     seconds += double(std::clock() - start) / CLOCKS_PER_SEC;
-    think_quiet = quiet;
-    time_limit = limit;
     return visit_count;
 }
 

@@ -10,6 +10,6 @@ int64_t node_count;
 int64_t gen_count;
 int64_t visit_count;
 
-bool (*search_input_poll)() = nullptr;
+const SearchReporter* search_reporter = &QUIET_REPORTER;
 
 }  // namespace tarvik

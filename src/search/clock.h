@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "base/log.h"
+#include "search/limits.h"
 
 namespace tarvik {
 
@@ -25,13 +26,13 @@ extern int64_t gen_count;
 // resets it but its reader (the bench and the tool's search).
 extern int64_t visit_count;
 
-// Asked by the clock test every CLOCK_STEP ticks, when set: true ends the
-// search as a timeout does. The driver installs it so that analysis answers
-// its GUI while it searches; nullptr lets no input stop a search.
-extern bool (*search_input_poll)();
+// The reporter of the search under way, whose input poll the clock test asks.
+extern const SearchReporter* search_reporter;
 
-// Starts the processor-time budget of one search call.
-inline void start_clock() {
+// Starts the processor-time budget of one search call under `limits`.
+inline void start_clock(const SearchLimits& limits, const SearchReporter& reporter) {
+    time_limit = limits.time;
+    search_reporter = &reporter;
     last_clock = std::clock();
     cpu_elapsed = 0;
     clock_countdown = CLOCK_READ_INTERVAL;
@@ -39,7 +40,7 @@ inline void start_clock() {
 
 // Made at every node; the time is booked only once more than CLOCK_STEP
 // ticks have passed. True when the search must stop: the time limit is
-// exceeded, or the installed input poll says a command is waiting.
+// exceeded, or the reporter's input poll says a command is waiting.
 inline bool clock_test() {
     if (--clock_countdown > 0) return false;
     clock_countdown = CLOCK_READ_INTERVAL;
@@ -51,7 +52,9 @@ inline bool clock_test() {
         cpu_elapsed += double(now - last_clock) / CLOCK_TICKS_PER_SECOND;
         last_clock = now;
         if (cpu_elapsed > double(time_limit)) return true;
-        if (search_input_poll != nullptr && search_input_poll()) return true;
+        if (search_reporter->input_waiting != nullptr && search_reporter->input_waiting()) {
+            return true;
+        }
     }
     return false;
 }

@@ -5,7 +5,6 @@
 #include "base/log.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
-#include "notation/input.h"
 #include "position/make_move.h"
 #include "search/move_loop.h"
 #include "search/think.h"
@@ -100,8 +99,8 @@ done:
     return -score;
 }
 
-void mate_solver_start() {
-    start_clock();
+void mate_solver_start(const SearchLimits& limits, const SearchReporter& reporter) {
+    start_clock(limits, reporter);
     root_ply = ply;
 }
 
@@ -121,21 +120,17 @@ int mate_solver_depth(int d, int& score) {
     return MATE_NOT_FOUND;
 }
 
-int mate_driver() {
-    mate_solver_start();
-    static const MoveWord no_line[1] = {MOVE_NONE};
+int mate_driver(const SearchLimits& limits, const SearchReporter& reporter) {
+    mate_solver_start(limits, reporter);
     for (int d = 1; d <= MATE_DEPTH_LIMIT; d += 2) {
         int s;
         const int j = mate_solver_depth(d, s);
         if (j == MATE_TIMED_OUT) return 0;
         if (j >= 0) {
-            print_pv(root_list[j].move, pv_buffer);
-            log_printf(" %.3f\n", double(s));
+            if (reporter.mate_found != nullptr) reporter.mate_found(j, s);
             return 1;
         }
-        print_thinking_line(d, root_best, no_line);
-        log_printf("depth=%d time=%.2f stats=%ld/%ld\n", d, cpu_elapsed, long(gen_count),
-                   long(node_count));
+        if (reporter.mate_depth_done != nullptr) reporter.mate_depth_done(d);
     }
     return 0;
 }

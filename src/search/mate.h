@@ -2,6 +2,7 @@
 #pragma once
 
 #include "position/board.h"
+#include "search/limits.h"
 
 namespace tarvik {
 
@@ -17,17 +18,18 @@ constexpr int MATE_TIMED_OUT = -2;
 // from it they fall.
 extern int root_ply;
 
-// Deepens over the odd depths 1..63 over the root list (not empty); prints a
-// progress pair per depth and, on success, the mating line with its score.
-// Returns 1 when a mate was reported, 0 when none was found or time ran out.
-// Leaves the position, root_best and the root scores as they were.
-int mate_driver();
+// Deepens over the odd depths 1..63 over the root list (not empty) within
+// the time of `limits`; tells `reporter` of each depth without a mate and of
+// the mate found. Returns 1 when a mate was reported, 0 when none was found
+// or time ran out. Leaves the position, root_best and the root scores as
+// they were.
+int mate_driver(const SearchLimits& limits, const SearchReporter& reporter);
 
 // The steps of mate_driver for callers with their own output: the solver's
 // clock and root ply, then one odd depth `d` over the root list. A depth
 // returns the index of the first root entry that forces mate (its score in
 // `score`, its line in pv_buffer), MATE_NOT_FOUND or MATE_TIMED_OUT.
-void mate_solver_start();
+void mate_solver_start(const SearchLimits& limits, const SearchReporter& reporter);
 int mate_solver_depth(int d, int& score);
 
 // A node of the mate search, in the negated window convention of search:

@@ -4,7 +4,6 @@
 
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
-#include "notation/input.h"
 #include "position/make_move.h"
 #include "search/search.h"
 #include "search/trans_table.h"
@@ -14,8 +13,6 @@ namespace tarvik {
 MoveWord* pv_buffer;
 int depth_limit = 32;
 int chosen_score;
-bool think_quiet = false;
-void (*thinking_line_hook)(int iteration, int entry, const MoveWord* rest) = nullptr;
 
 namespace {
 
@@ -27,42 +24,26 @@ int search_root_move(int entry, int alpha, int beta, int root_depth) {
     return s;
 }
 
-void print_takeover(int iteration, int entry, int s) {
-    if (think_quiet || thinking_line_hook != nullptr) return;
-    log_printf("%d", iteration);
-    print_pv(root_list[entry].move, pv_buffer);
-    log_printf(" %.f\n", double(s));
+// The time ran out: the best entry so far stands, its line is not printed.
+void time_out(const SearchReporter& reporter, int iteration) {
+    if (reporter.time_out != nullptr) reporter.time_out(iteration);
+    chosen_score = root_list[root_best].score;
 }
 
-// The time ran out: the best entry so far stands, its line is not printed.
-void time_out(int iteration) {
-    if (thinking_line_hook != nullptr) {
-        thinking_line_hook(iteration, root_best, nullptr);
-    } else if (!think_quiet) {
-        log_printf("%d %.f %.0f %d \n", iteration, root_list[root_best].score / 5.0, cpu_elapsed,
-                   node_figure());
-    }
-    chosen_score = root_list[root_best].score;
+void report_line(const SearchReporter& reporter, int iteration, int entry) {
+    if (reporter.thinking_line != nullptr) reporter.thinking_line(iteration, entry, pv_buffer);
 }
 
 }  // namespace
 
-void print_thinking_line(int iteration, int entry, const MoveWord* rest) {
-    if (thinking_line_hook != nullptr) return thinking_line_hook(iteration, entry, rest);
-    if (think_quiet) return;
-    log_printf("%d %.f %.0f %d ", iteration, root_list[entry].score / 5.0, cpu_elapsed,
-               node_figure());
-    print_pv(root_list[entry].move, rest);
-    log_printf("\n");
-}
-
-void think() {
+void think(const SearchLimits& limits, const SearchReporter& reporter) {
     // Start.
     const int checked = in_check();
     root_best = 0;
     root_list[0].score =
         clamp_static_score(history_top->material[side_to_move] - history_top->material[other_side]);
-    start_clock();
+    depth_limit = limits.depth;
+    start_clock(limits, reporter);
 
     for (int i = 1; i <= depth_limit; i++) {
         const int root_depth = checked ? i : i - 1;
@@ -74,30 +55,30 @@ void think() {
         const int alpha0 = s0 - ASPIRATION_WINDOW;
         const int beta0 = s0 + ASPIRATION_WINDOW;
         int s = search_root_move(root_best, alpha0, beta0, root_depth);
-        if (s == SCORE_TIMEOUT) return time_out(i);
+        if (s == SCORE_TIMEOUT) return time_out(reporter, i);
         if (s <= alpha0) {
             s = search_root_move(root_best, -SCORE_INF, s, root_depth);
         } else if (s >= beta0) {
             s = search_root_move(root_best, s, SCORE_INF, root_depth);
         }
-        if (s == SCORE_TIMEOUT) return time_out(i);
+        if (s == SCORE_TIMEOUT) return time_out(reporter, i);
         root_list[root_best].score = s;
-        print_thinking_line(i, root_best, pv_buffer);
+        report_line(reporter, i, root_best);
 
         // Zero-window scan of the others against the best score.
         for (int j = 0; j < root_count; j++) {
             if (j == root_best) continue;
             const int l = root_list[root_best].score;
             s = search_root_move(j, l, l + 1, root_depth);
-            if (s == SCORE_TIMEOUT) return time_out(i);
+            if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             if (s <= l + 1) continue;
             root_best = j;
             root_list[j].score = s;
-            print_takeover(i, j, s);
+            if (reporter.takeover != nullptr) reporter.takeover(i, j, s);
             const int s2 = search_root_move(j, s, SCORE_INF, root_depth);
-            if (s2 == SCORE_TIMEOUT) return time_out(i);
+            if (s2 == SCORE_TIMEOUT) return time_out(reporter, i);
             if (s2 < s) root_list[j].score = s2;
-            print_thinking_line(i, j, pv_buffer);
+            report_line(reporter, i, j);
         }
 
         if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) break;

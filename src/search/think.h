@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "position/board.h"
+#include "search/limits.h"
 #include "search/trans_table.h"
 
 namespace tarvik {
@@ -19,13 +20,6 @@ constexpr int PV_BUFFER_SIZE = 65536;
 extern MoveWord* pv_buffer;
 extern int depth_limit;
 extern int chosen_score;
-extern bool think_quiet;  // no thinking lines (the bench)
-
-// When set, takes the place of every thinking line (another protocol's own
-// lines): the iteration, the root entry and the line behind its move, or
-// nullptr for the line of a search that ran out of time. The take-over
-// notice has no counterpart there and is not printed.
-extern void (*thinking_line_hook)(int iteration, int entry, const MoveWord* rest);
 
 // A node's line buffer must leave room for its first slot; everything a node
 // writes beyond it lies below what its children have already written.
@@ -33,16 +27,8 @@ inline void check_pv_room(const MoveWord* pv) {
     if (pv >= pv_buffer + PV_BUFFER_SIZE) fatal_check(4258);
 }
 
-// The node figure of a thinking line: hundreds of nodes, in steps of 5.
-inline int node_figure() {
-    return int(node_count / 100 * 5);
-}
-
-// "iteration score/5 time nodes", then the SAN of `entry`'s move and of the
-// line `rest` behind it, and a newline (nothing while think_quiet).
-void print_thinking_line(int iteration, int entry, const MoveWord* rest);
-
-// Chooses the move at root_best; prints a thinking line per result.
-void think();
+// Chooses the move at root_best within `limits`, and tells `reporter` each
+// result.
+void think(const SearchLimits& limits, const SearchReporter& reporter);
 
 }  // namespace tarvik

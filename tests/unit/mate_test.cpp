@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "driver/xboard/thinking.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
@@ -27,12 +28,15 @@ using tarvik::test::plant_entry;
 
 namespace {
 
+// The time of the solver's runs, as fresh_position set it.
+SearchLimits solver_limits;
+
 // A position from FEN with empty tables and the solver's root at it.
 void fresh_position(const std::string& fen, int seconds = 1000000) {
     support::set_position(fen);
     clear_hash_tables();
-    time_limit = seconds;
-    start_clock();
+    solver_limits = {seconds, 0};
+    start_clock(solver_limits, QUIET_REPORTER);
     root_ply = ply;
 }
 
@@ -79,7 +83,7 @@ DriverRun run_driver() {
     root_list[root_best].score = 500;
     const SolverState before = solver_state();
     testing::internal::CaptureStdout();
-    const int result = mate_driver();
+    const int result = mate_driver(solver_limits, XBOARD_REPORTER);
     DriverRun run{result, lines_of(testing::internal::GetCapturedStdout())};
     expect_unchanged(before);
     return run;

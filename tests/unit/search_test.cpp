@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "driver/xboard/thinking.h"
 #include "eval/evaluate.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
@@ -37,8 +38,7 @@ void set_position(const std::string& fen) {
     ensure_started();
     clear_hash_tables();
     load_fen((fen + " ").c_str());
-    time_limit = 1000000;
-    start_clock();
+    start_clock({1000000, 0}, QUIET_REPORTER);
 }
 
 // Plays the legal move with this coordinate text.
@@ -56,10 +56,8 @@ void play(const std::string& coord) {
 // think on the current position; returns its output lines.
 std::vector<std::string> run_think(int depth, int seconds = 1000000) {
     gen_root_moves();
-    depth_limit = depth;
-    time_limit = seconds;
     testing::internal::CaptureStdout();
-    think();
+    think({seconds, depth}, XBOARD_REPORTER);
     std::istringstream out(testing::internal::GetCapturedStdout());
     std::vector<std::string> lines;
     for (std::string line; std::getline(out, line);) lines.push_back(line);
@@ -417,7 +415,7 @@ TEST(Think, ThinkingLineFormats) {
     EXPECT_EQ(last[5], san_of(root_list[root_best].move));
 }
 
-// time_limit 0: the first clock update ends the search with the timeout line.
+// A time limit of 0: the first clock update ends the search with the timeout line.
 TEST(Think, TimeLimitZeroEndsAtTheFirstClockUpdate) {
     set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     const PositionKey key = history_top->key;

@@ -1,0 +1,38 @@
+// What one search may spend, and whom it tells what it finds.
+#pragma once
+
+#include "position/board.h"
+
+namespace tarvik {
+
+// The limits of one search. think and the mate solver copy them into the
+// search's own state (time_limit, depth_limit) when they start.
+struct SearchLimits {
+    int time = 0;   // seconds of processor time
+    int depth = 0;  // iterations of think; the mate solver has its own depth
+    // Further limits (a node budget, a wall-clock deadline) go here, read
+    // where the time is: at the clock step.
+};
+
+// The search's output, each front end its own; a member left nullptr is
+// not called. Lines come per result of an iteration, never per node.
+struct SearchReporter {
+    // A root entry's result: the iteration, the entry and the line behind
+    // its move.
+    void (*thinking_line)(int iteration, int entry, const MoveWord* rest) = nullptr;
+    // Another entry beat the best one in the zero-window scan, with `score`,
+    // before its re-search.
+    void (*takeover)(int iteration, int entry, int score) = nullptr;
+    // The time ran out during `iteration`; root_best stands.
+    void (*time_out)(int iteration) = nullptr;
+    // The mate solver's depth `d` found no mate; and its mate, by `entry`.
+    void (*mate_depth_done)(int d) = nullptr;
+    void (*mate_found)(int entry, int score) = nullptr;
+    // Asked at each clock step: true ends the search as a timeout does.
+    bool (*input_waiting)() = nullptr;
+};
+
+// Prints nothing and lets no input stop the search (the bench, the tools).
+inline constexpr SearchReporter QUIET_REPORTER = {};
+
+}  // namespace tarvik
