@@ -7,13 +7,16 @@
 #include <string>
 
 #include "base/log.h"
-#include "driver/commands.h"
-#include "driver/engine_turn.h"
-#include "driver/game_loop.h"
 #include "driver/input.h"
+#include "driver/journal.h"
+#include "driver/protocol.h"
 #include "driver/startup.h"
+#include "driver/xboard/commands.h"
+#include "driver/xboard/engine_turn.h"
+#include "driver/xboard/game_loop.h"
 #include "fuzz/harness.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "search/trans_table.h"
 
 namespace tarvik::fuzz {
@@ -39,6 +42,9 @@ void new_run(const uint8_t* data, size_t size) {
     ply = 0;
     reset_input();
     empty_journal(919, 921);
+    // The start position on the board, so that an input that ends before its
+    // first command leaves a sound position too.
+    load_fen(INITIAL_FEN);
 
     int fds[2];
     if (pipe(fds) != 0) finding("pipe");
@@ -52,7 +58,7 @@ void new_run(const uint8_t* data, size_t size) {
 
 void run_game_loop(const unsigned long* allowed) {
     try {
-        game_loop(BLACK);
+        run_protocol();
     } catch (const FatalExit& e) {
         for (const unsigned long* a = allowed; *a != 0; a++) {
             if (*a == e.line) return;

@@ -3,7 +3,8 @@
 
 namespace tarvik {
 
-// printf to standard output, flushed at once.
+// printf to standard output, flushed at once: every line of protocol text
+// goes through it.
 void log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Prints "??tarvik::LINE" and ends the program with status 1. The line number

@@ -1,4 +1,6 @@
 // The journal game.txt: the lock, and every opening of the file.
+#include "driver/journal.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,7 +12,7 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "driver/game_loop.h"
+#include "driver/words.h"
 
 namespace tarvik {
 

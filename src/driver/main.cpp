@@ -2,9 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/game_loop.h"
+#include "driver/protocol.h"
 #include "driver/startup.h"
-#include "position/board.h"
 
 namespace {
 
@@ -37,8 +36,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     tarvik::start_up(true);
-    // The game loop returns only at the end of input; every further read would
+    // The protocol returns only at the end of input; every further read would
     // fail at once, so the program ends there.
-    tarvik::game_loop(tarvik::BLACK);
+    tarvik::run_protocol();
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "base/alloc.h"
 #include "base/log.h"
-#include "driver/game_loop.h"
+#include "driver/journal.h"
 #include "eval/evaluate.h"
 #include "eval/tables.h"
 #include "movegen/movegen.h"

@@ -1,5 +1,4 @@
-// Text to moves (matching a typed or journal word against the root list) and
-// variations printed in SAN.
+// Text to moves: a typed or journal word matched against the root list.
 #pragma once
 
 #include "position/board.h"
@@ -15,11 +14,5 @@ int find_move(const char* text, int verbose);
 
 // Prints the SAN of every root-list entry, nine to a line.
 void list_root_moves();
-
-// Prints " SAN" for `move` and for each move of `rest` (ended by MOVE_NONE),
-// playing them through and taking them back. Stops after a move played from a
-// repeated position; a move that leaves its own king attacked ends the line
-// with a hash-fault report. Prints no newline of its own.
-void print_pv(MoveWord move, const MoveWord* rest);
 
 }  // namespace tarvik

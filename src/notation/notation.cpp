@@ -1,5 +1,6 @@
 #include "notation/notation.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -145,6 +146,21 @@ void move_to_coord(MoveWord move) {
     }
 }
 
+void move_to_standard_coord(MoveWord move) {
+    const MoveWord f = move_flags(move);
+    if (f == MOVE_CASTLE_SHORT || f == MOVE_CASTLE_LONG) {
+        const Square king = king_of(side_to_move)->square;
+        const Square to = king + (f == MOVE_CASTLE_SHORT ? 2 : -2);
+        std::snprintf(move_text, sizeof move_text, "%s%s", name_of(king), name_of(to));
+        return;
+    }
+    move_to_coord(move);
+    if (f & (MOVE_PROMO_CAPTURE | MOVE_PROMOTION)) {
+        const size_t last = std::strlen(move_text) - 1;
+        move_text[last] = char(std::tolower(static_cast<unsigned char>(move_text[last])));
+    }
+}
+
 void move_to_san(MoveWord move) {
     if (!is_legal(move)) {
         std::snprintf(move_text, sizeof move_text, "??");
@@ -159,6 +175,22 @@ void move_to_san(MoveWord move) {
         move_text[len] = mark;
         move_text[len + 1] = '\0';
     }
+}
+
+void print_pv(MoveWord move, const MoveWord* rest) {
+    move_to_san(move);
+    log_printf(" %s", move_text);
+    // The line from a repeated position is a draw; nothing behind it counts.
+    if (is_repetition()) return;
+    make_move(move);
+    if (mover_in_check()) {
+        log_printf("hash fault, check!\n");
+        move_to_coord(move);
+        log_printf("%s%s\n", SIDE_NAME[side_to_move], move_text);
+    } else if (rest[0] != MOVE_NONE) {
+        print_pv(rest[0], rest + 1);
+    }
+    unmake_move();
 }
 
 }  // namespace tarvik

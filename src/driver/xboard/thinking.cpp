@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "driver/input.h"
 #include "movegen/movegen.h"
-#include "notation/input.h"
+#include "notation/notation.h"
 #include "search/clock.h"
 #include "search/think.h"
 

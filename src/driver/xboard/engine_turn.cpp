@@ -1,12 +1,14 @@
-#include "driver/engine_turn.h"
+#include "driver/xboard/engine_turn.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "base/log.h"
-#include "driver/game_loop.h"
 #include "driver/input.h"
+#include "driver/journal.h"
+#include "driver/time_rules.h"
+#include "driver/xboard/game_loop.h"
 #include "driver/xboard/thinking.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
@@ -46,11 +48,11 @@ void apply_resign_rule() {
         resign_count = 0;
         return;
     }
-    if (resign_count > 1) std::printf("tarvik thinking about resigning ..\n");
+    if (resign_count > 1) log_printf("tarvik thinking about resigning ..\n");
     resign_count++;
     if (resign_count == RESIGN_TURNS) {
-        std::printf("\ntarvik resigns\n\n");
-        std::printf("\ncomputer resigns\n");
+        log_printf("\ntarvik resigns\n\n");
+        log_printf("\ncomputer resigns\n");
         force_mode = 1;
     }
 }
@@ -64,8 +66,8 @@ void engine_turn() {
     move_to_san(chosen.move);
     char san[MOVE_TEXT_SIZE];
     std::memcpy(san, move_text, sizeof san);
-    std::printf("\n");
-    std::printf("\nmove %s\n", san);
+    log_printf("\n");
+    log_printf("\nmove %s\n", san);
     journal_append(621, 623, "%7s tarvik %.3f\n", san, double(chosen.score));
 }
 

@@ -1,13 +1,14 @@
-#include "driver/game_loop.h"
+#include "driver/xboard/game_loop.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/log.h"
-#include "driver/commands.h"
-#include "driver/engine_turn.h"
 #include "driver/input.h"
-#include "driver/uci.h"
+#include "driver/journal.h"
+#include "driver/words.h"
+#include "driver/xboard/commands.h"
+#include "driver/xboard/engine_turn.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"
@@ -58,33 +59,20 @@ void announce_game_end() {
             log_printf(" >>> Shortest Mate Found <<< ");
         } else {
             log_printf("%sis mate!\n", SIDE_NAME[side_to_move]);
-            std::printf(side_to_move == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+            log_printf(side_to_move == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
         }
     } else if (!analyze_mode) {
         log_printf("stale mate!\n");
-        std::printf("1/2-1/2 {stalemate}\n");
+        log_printf("1/2-1/2 {stalemate}\n");
     }
 }
 
 }  // namespace
 
-const char* first_word(const char* text, char* word) {
-    while (*text != '\0' && is_blank(*text)) text++;
-    if (*text == '\0') return nullptr;
-    int n = 0;
-    while (*text != '\0' && !is_blank(*text)) {
-        if (n < WORD_SIZE - 1) word[n++] = *text;
-        text++;
-    }
-    word[n] = '\0';
-    return text;
-}
-
-void game_loop(int side) {
+void game_loop(int side, const char* first_line) {
     engine_side = side;
     char line[INPUT_LINE_SIZE];
     char word[WORD_SIZE];
-    bool first_command = true;
     while (true) {
         // Rebuild the game from the set-up position and the journal.
         replay_journal();
@@ -92,7 +80,7 @@ void game_loop(int side) {
         // The third occurrence of the position is claimed; the game goes on.
         if (count_repetitions(2) >= 2) {
             log_printf("draw by rep!\n");
-            std::printf("1/2-1/2 {draw by repetition}\n");
+            log_printf("1/2-1/2 {draw by repetition}\n");
         }
 
         // A finished game is announced; otherwise the engine may move.
@@ -108,14 +96,17 @@ void game_loop(int side) {
         // next line is read, unless one is already waiting.
         if (analyzing) analysis_search();
 
-        // One line of input for the interpreter.
-        if (!read_input_line(line)) return;
+        // One line of input for the interpreter: the one that chose this
+        // protocol first.
+        if (first_line != nullptr) {
+            std::snprintf(line, sizeof line, "%s", first_line);
+            first_line = nullptr;
+        } else if (!read_input_line(line)) {
+            return;
+        }
         if (line[0] == '\n') continue;
         line[std::strcspn(line, "\n")] = '\0';
         if (first_word(line, word) == nullptr) continue;
-        // A first word "uci" chooses the other protocol for the whole run.
-        if (first_command && is(word, "uci")) return uci_loop(line);
-        first_command = false;
         interpret_command(word, line);
     }
 }

@@ -7,9 +7,7 @@ namespace tarvik {
 
 constexpr int RESIGN_THRESHOLD = -1999;  // a chosen score below it counts towards resigning
 constexpr int RESIGN_TURNS = 5;
-constexpr int SEARCH_DEPTH = 32;
 constexpr int ANALYSIS_MATE_SECONDS = 5;  // processor time of the mate solver before analysis
-constexpr int ANALYZE_TIME_LIMIT = 1000000;
 
 // ---- globals ------------------------------------------------------------
 
@@ -18,12 +16,6 @@ extern int game_time_used;   // WallTime summed over every searched turn since s
 extern int game_time_limit;  // seconds per search of the engine's turn (st, time)
 
 // ---- functions ----------------------------------------------------------
-
-// The time per search on a clock of `centiseconds`: one twentieth of it, in
-// whole seconds of processor time.
-constexpr int clock_time_limit(int centiseconds) {
-    return int((long long)centiseconds * 80 / 400 / 400);
-}
 
 // Chooses, announces and records the engine's move. The root list holds the
 // legal moves of the current position (at least one).

@@ -1,15 +1,17 @@
-#include "driver/commands.h"
+#include "driver/xboard/commands.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/log.h"
-#include "driver/engine_turn.h"
-#include "driver/game_loop.h"
+#include "driver/fen_text.h"
 #include "driver/input.h"
+#include "driver/journal.h"
 #include "driver/startup.h"
+#include "driver/time_rules.h"
+#include "driver/words.h"
+#include "driver/xboard/engine_turn.h"
+#include "driver/xboard/game_loop.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"
 #include "notation/notation.h"
@@ -44,23 +46,12 @@ constexpr const char* FEATURES[] = {
 constexpr const char* SILENT_WORDS[] = {"name", "otim", "post",     "nopost",   ".",       "random",
                                         "hard", "easy", "computer", "accepted", "rejected"};
 
-// The first number in `text`, clamped to int; false when there is none.
-bool read_int(const char* text, int* value) {
-    char* end;
-    long long v = std::strtoll(text, &end, 10);
-    if (end == text) return false;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    *value = int(v);
-    return true;
-}
-
 void send_features() {
     for (const char* line : FEATURES) {
         if (line == nullptr) {
-            std::printf("feature myname=\"TARVIK v%s, H. Dorvalen\"\n", VERSION_TEXT);
+            log_printf("feature myname=\"TARVIK v%s, H. Dorvalen\"\n", VERSION_TEXT);
         } else {
-            std::fputs(line, stdout);
+            log_printf("%s", line);
         }
     }
 }
@@ -76,12 +67,7 @@ void set_board(const char* args) {
     for (int n = 0; n < SETBOARD_WORDS; n++) {
         args = first_word(args, word);
         if (args == nullptr) break;
-        int word_length = int(std::strlen(word));
-        int bound = n == 0 ? SETBOARD_FIRST_WORD_MAX : SETBOARD_WORD_MAX;
-        if (word_length > bound || length + word_length + 1 > SETBOARD_TEXT_MAX) fatal_check(786);
-        std::memcpy(text + length, word, word_length);
-        length += word_length;
-        text[length++] = ' ';
+        if (!append_fen_word(text, length, n, word)) fatal_check(786);
     }
     text[length] = '\0';
     std::memcpy(fen_buffer, text, length + 1);
@@ -133,7 +119,7 @@ void interpret_command(const char* word, const char* line) {
             sides_fixed = 1;
             return;
         }
-        std::printf("\nTARVIK says 'goodbye'\n");
+        log_printf("\nTARVIK says 'goodbye'\n");
         end_program(0);
     } else if (is(word, "force")) {
         force_mode = 1;
@@ -146,16 +132,16 @@ void interpret_command(const char* word, const char* line) {
     } else if (is(word, "protover")) {
         send_features();
     } else if (is(word, "ping")) {
-        if (!read_int(args, &value)) value = 0;
-        std::printf("pong %d\n", value);
+        if (!read_int(args, value)) value = 0;
+        log_printf("pong %d\n", value);
     } else if (is(word, "variant")) {
         if (first_word(args, next) == nullptr || !is(next, "normal")) {
-            std::printf("Error: (unsupported variant)\n");
+            log_printf("Error: (unsupported variant)\n");
         }
     } else if (is(word, "white") || is(word, "black")) {
         sides_fixed = 1;
     } else if (is(word, "st")) {
-        if (read_int(args, &value)) {
+        if (read_int(args, value)) {
             game_time_limit = value;
             fixed_time_per_move = 1;
         }
@@ -164,7 +150,7 @@ void interpret_command(const char* word, const char* line) {
     } else if (is(word, "time")) {
         // One twentieth of the remaining centiseconds, in whole seconds. GUIs
         // send the clock under a fixed time per move too; it does not count then.
-        if (!fixed_time_per_move && read_int(args, &value)) {
+        if (!fixed_time_per_move && read_int(args, value)) {
             game_time_limit = clock_time_limit(value);
         }
     } else if (is(word, "level")) {
@@ -181,7 +167,7 @@ void interpret_command(const char* word, const char* line) {
     } else if (is(word, "result")) {
         force_mode = 1;
     } else if (is(word, "xboard")) {
-        std::printf("feature done=0\n");
+        log_printf("feature done=0\n");
     } else {
         for (const char* silent : SILENT_WORDS) {
             if (is(word, silent)) return;

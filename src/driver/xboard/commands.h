@@ -3,13 +3,6 @@
 
 namespace tarvik {
 
-// ---- constants ----------------------------------------------------------
-
-constexpr int SETBOARD_WORDS = 10;
-constexpr int SETBOARD_FIRST_WORD_MAX = 1023;  // the piece placement
-constexpr int SETBOARD_WORD_MAX = 31;
-constexpr int SETBOARD_TEXT_MAX = 1023;
-
 // ---- globals ------------------------------------------------------------
 
 // 1 after st until level: time then leaves the time per search alone.

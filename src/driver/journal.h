@@ -1,0 +1,43 @@
+// The journal game.txt, shared by both protocols: every move of the game as
+// the driver has recorded it.
+#pragma once
+
+#include <cstdio>
+
+namespace tarvik {
+
+constexpr const char* JOURNAL_FILE = "game.txt";
+constexpr int JOURNAL_LINE_SIZE = 256;  // 255 characters and the terminating zero
+constexpr int MAX_TAKE_BACK = 2;        // journal lines one command removes ("remove")
+
+// Every opening of game.txt makes sure it has a regular file and, once start-up
+// has locked the journal, the very file the lock is held on (same device and
+// inode). Anything else (a link to a device, a FIFO, a replaced file) counts as
+// a journal that cannot be opened and ends the program with the caller's
+// `open_line`. No opening blocks.
+
+// Start-up: takes an exclusive lock on game.txt (fatal 917 when another engine
+// holds it) and remembers which file it is. A journal that is no regular file,
+// or cannot be opened at all, is left to the emptying step, which reports it.
+void lock_journal();
+
+// Opens the journal for reading.
+std::FILE* open_journal_for_reading(unsigned long open_line);
+
+// Appends one formatted line to the journal, opening and closing it around
+// the write; fatal `open_line` / `close_line` when that fails.
+void journal_append(unsigned long open_line, unsigned long close_line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Empties the journal; fatal `open_line` / `close_line` on failure.
+void empty_journal(unsigned long open_line, unsigned long close_line);
+
+// Takes back the last `moves` (at most MAX_TAKE_BACK) moves of the journal,
+// fewer when it holds fewer: the lines the replay reads as moves, with
+// anything after them. The file is shortened in place at the start of the
+// first line removed, so what is on disk is always a complete game. Fatal
+// `open_line`, `truncate_line` or `close_line` when that fails.
+void remove_journal_moves(int moves, unsigned long open_line, unsigned long truncate_line,
+                          unsigned long close_line);
+
+}  // namespace tarvik

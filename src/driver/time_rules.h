@@ -1,0 +1,15 @@
+// The time rules of the engine's searches, shared by both protocols.
+#pragma once
+
+namespace tarvik {
+
+constexpr int SEARCH_DEPTH = 32;             // iterations of every game and analysis search
+constexpr int ANALYZE_TIME_LIMIT = 1000000;  // seconds: analysis runs until input stops it
+
+// The time per search on a clock of `centiseconds`: one twentieth of it, in
+// whole seconds of processor time.
+constexpr int clock_time_limit(int centiseconds) {
+    return int((long long)centiseconds * 80 / 400 / 400);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,181 @@
+#include "driver/uci/game_record.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "base/log.h"
+#include "driver/fen_text.h"
+#include "driver/journal.h"
+#include "driver/uci/input_queue.h"
+#include "driver/words.h"
+#include "movegen/movegen.h"
+#include "notation/notation.h"
+#include "position/fen.h"
+#include "position/make_move.h"
+
+namespace tarvik {
+
+namespace {
+
+struct UciGame {
+    char fen[FEN_BUFFER_SIZE];
+    int count;
+    MoveWord moves[UCI_GAME_PLIES];
+    char san[UCI_GAME_PLIES][MOVE_TEXT_SIZE];
+    bool by_engine[UCI_GAME_PLIES];  // the engine's own answer, journalled with its score
+    int score[UCI_GAME_PLIES];
+};
+
+UciGame games[2];
+UciGame* game = &games[0];      // what the board and the journal hold
+UciGame* incoming = &games[1];  // the game of a position command being read
+
+// The engine's last bestmove for the game as it stands.
+struct Answer {
+    bool valid;
+    MoveWord move;
+    int score;
+};
+Answer answer;
+
+// Sets the board up from `fen` and builds its root list without ending the
+// program: 0, or for a text or a position that set-up refuses the fatal line
+// that set-up would end with (the board then undefined).
+unsigned long try_set_up(const char* fen) {
+    if (const unsigned long fault = try_load_fen(fen)) return fault;
+    constexpr unsigned long ROOT_LIST_FULL = 4487;  // gen_root_moves's own line
+    return try_gen_root_moves() ? 0 : ROOT_LIST_FULL;
+}
+
+// The board of `game`: its start and its moves, as the game loop's pass
+// leaves it.
+void set_up_game() {
+    load_fen(game->fen);
+    for (int i = 0; i < game->count; i++) make_move(game->moves[i]);
+    compact_piece_lists();
+}
+
+// The words of a FEN from tokens[first] up to "moves", joined as setboard
+// joins them (each followed by one blank) into `fen`; false past its bounds.
+// Returns the index after the FEN's words in `next`.
+bool join_fen(int first, char* fen, int& next) {
+    int length = 0;
+    int i = first;
+    for (; i < token_count && !is(tokens[i], "moves"); i++) {
+        const int n = i - first;
+        if (n == SETBOARD_WORDS || !append_fen_word(fen, length, n, tokens[i])) return false;
+    }
+    fen[length] = '\0';
+    next = i;
+    return length > 0;
+}
+
+// The root-list entry whose UCI text is `text`, or -1.
+int find_uci_move(const char* text) {
+    for (int i = 0; i < root_count; i++) {
+        move_to_standard_coord(root_list[i].move);
+        if (is(move_text, text)) return i;
+    }
+    return -1;
+}
+
+// The journal then holds `incoming` in its own format: the GUI's moves as
+// "%7s\n", the engine's answers that came back as "%7s tarvik %.3f\n". A game
+// that goes on from the one on disk is appended to, any other is written anew.
+void record_game() {
+    const UciGame& old = *game;
+    UciGame& now = *incoming;
+    const bool same_start = std::strcmp(old.fen, now.fen) == 0;
+    int k = 0;
+    for (; same_start && k < old.count && k < now.count && old.moves[k] == now.moves[k]; k++) {
+        now.by_engine[k] = old.by_engine[k];
+        now.score[k] = old.score[k];
+    }
+    for (int i = k; i < now.count; i++) now.by_engine[i] = false;
+    const bool goes_on = same_start && k == old.count;
+    if (goes_on && now.count > k) {
+        if (answer.valid && now.moves[k] == answer.move) {
+            now.by_engine[k] = true;
+            now.score[k] = answer.score;
+        }
+        answer.valid = false;
+    }
+    if (!goes_on) {
+        answer.valid = false;
+        empty_journal(681, 682);
+    }
+    for (int i = goes_on ? k : 0; i < now.count; i++) {
+        if (now.by_engine[i]) {
+            journal_append(621, 623, "%7s tarvik %.3f\n", now.san[i], double(now.score[i]));
+        } else {
+            journal_append(873, 876, "%7s\n", now.san[i]);
+        }
+    }
+    std::swap(game, incoming);
+}
+
+}  // namespace
+
+void set_position() {
+    char fen[FEN_BUFFER_SIZE];
+    int i = 2;
+    if (token_count > 1 && is(tokens[1], "startpos")) {
+        std::strcpy(fen, INITIAL_FEN);
+        while (i < token_count && !is(tokens[i], "moves")) i++;
+    } else if (token_count > 1 && is(tokens[1], "fen")) {
+        if (!join_fen(2, fen, i)) {
+            log_printf("info string malformed FEN, the position stays as it was\n");
+            return;
+        }
+    } else {
+        log_printf("info string position needs startpos or fen\n");
+        return;
+    }
+    if (const unsigned long fault = try_set_up(fen)) {
+        log_printf("info string malformed FEN (%lu), the position stays as it was\n", fault);
+        set_up_game();
+        return;
+    }
+
+    std::strcpy(incoming->fen, fen);
+    incoming->count = 0;
+    for (i++; i < token_count; i++) {
+        if (incoming->count == UCI_GAME_PLIES) {
+            log_printf("info string more than %d moves, %s and the moves after it are dropped\n",
+                       UCI_GAME_PLIES, tokens[i]);
+            break;
+        }
+        gen_root_moves();
+        const int j = find_uci_move(tokens[i]);
+        if (j < 0) {
+            log_printf("info string illegal move %s\n", tokens[i]);
+            break;
+        }
+        const MoveWord m = root_list[j].move;
+        move_to_san(m);
+        std::memcpy(incoming->san[incoming->count], move_text, MOVE_TEXT_SIZE);
+        incoming->moves[incoming->count++] = m;
+        make_move(m);
+    }
+    compact_piece_lists();
+    record_game();
+}
+
+void start_game_record() {
+    std::strcpy(game->fen, INITIAL_FEN);
+    game->count = 0;
+    answer.valid = false;
+    set_up_game();
+}
+
+void new_game() {
+    empty_journal(681, 682);
+    start_game_record();
+}
+
+void remember_answer(MoveWord move, int score) {
+    answer = {true, move, score};
+}
+
+}  // namespace tarvik

@@ -1,0 +1,12 @@
+// go mate: the mate solver under UCI, with its own info lines.
+#pragma once
+
+#include "search/limits.h"
+
+namespace tarvik {
+
+// The shortest mate in at most `moves` moves within `limits`; its first move
+// becomes the best entry. Reports the mate or that there is none.
+void solve_mate(int moves, const SearchLimits& limits);
+
+}  // namespace tarvik

@@ -1,0 +1,71 @@
+#include "driver/uci/uci.h"
+
+#include <cstdio>
+
+#include "base/log.h"
+#include "driver/startup.h"
+#include "driver/uci/game_record.h"
+#include "driver/uci/go.h"
+#include "driver/uci/input_queue.h"
+#include "driver/words.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr const char* AUTHOR = "H. Dorvalen";
+
+char command_line[UCI_LINE_SIZE];
+
+void send_id() {
+    log_printf("id name TARVIK %s\n", VERSION_TEXT);
+    log_printf("id author %s\n", AUTHOR);
+    log_printf("uciok\n");
+}
+
+// No options are offered: every name is unknown.
+void set_option() {
+    log_printf("info string unknown option");
+    int i = 1;
+    if (i < token_count && is(tokens[i], "name")) i++;
+    for (; i < token_count && !is(tokens[i], "value"); i++) log_printf(" %s", tokens[i]);
+    log_printf("\n");
+}
+
+void interpret_uci(char* line) {
+    split_words(line);
+    if (token_count == 0) return;
+    const char* word = tokens[0];
+    if (is(word, "uci")) {
+        send_id();
+    } else if (is(word, "isready")) {
+        log_printf("readyok\n");
+    } else if (is(word, "ucinewgame")) {
+        new_game();
+    } else if (is(word, "position")) {
+        set_position();
+    } else if (is(word, "go")) {
+        go();
+    } else if (is(word, "setoption")) {
+        set_option();
+    } else if (is(word, "quit")) {
+        end_program(0);
+    }
+    // stop outside a search, debug, register, ponderhit and unknown words
+    // need no answer.
+}
+
+}  // namespace
+
+void uci_loop(const char* first_line) {
+    start_game_record();
+    reset_uci_input();
+    std::snprintf(command_line, UCI_LINE_SIZE, "%s", first_line);
+    // The prompt "> " has no newline of its own: the answer must begin a line.
+    log_printf("\n");
+    do {
+        interpret_uci(command_line);
+    } while (next_line(command_line));
+}
+
+}  // namespace tarvik

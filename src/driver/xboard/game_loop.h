@@ -1,0 +1,23 @@
+// The main loop: every pass rebuilds the game from the start position and the
+// journal, then lets the engine move or hands one input line to the commands.
+#pragma once
+
+#include "driver/fen_text.h"
+
+namespace tarvik {
+
+// ---- globals ------------------------------------------------------------
+
+extern char fen_buffer[FEN_BUFFER_SIZE];  // the position every pass starts from
+extern int engine_side;                   // WHITE or BLACK
+extern int force_mode;                    // 1: the engine does not move
+extern int analyze_mode;                  // 1 until go: decides how a finished game is announced
+extern int sides_fixed;                   // 1: setboard keeps the journal and the engine's side
+
+// ---- functions ----------------------------------------------------------
+
+// Runs passes with the engine playing `side` until standard input ends;
+// `first_line`, the command that chose xboard, is the first line read.
+void game_loop(int side, const char* first_line);
+
+}  // namespace tarvik
