@@ -7,7 +7,6 @@
 namespace tarvik {
 
 bool fatal_throws = false;
-bool fatal_quiet = false;
 
 void log_printf(const char* format, ...) {
     va_list args;
@@ -18,7 +17,7 @@ void log_printf(const char* format, ...) {
 }
 
 void fatal_check(unsigned long line) {
-    if (!(fatal_throws && fatal_quiet)) log_printf("??%s::%lu\n", "tarvik", line);
+    log_printf("??%s::%lu\n", "tarvik", line);
     if (fatal_throws) throw FatalExit{line};
     std::exit(1);
 }

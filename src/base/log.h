@@ -18,10 +18,6 @@ struct FatalExit {
 // When set, fatal_check throws FatalExit instead of exiting (fuzzers, tests).
 extern bool fatal_throws;
 
-// With fatal_throws set: the catcher reports the fault in its own words, and
-// fatal_check prints nothing.
-extern bool fatal_quiet;
-
 // Ends the program with `status` (quit and exit); with fatal_throws set it
 // throws ProgramExit instead, so that a fuzzer can run the next input.
 [[noreturn]] void end_program(int status);

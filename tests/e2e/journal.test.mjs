@@ -14,6 +14,7 @@ const inode = (e) => fs.statSync(path.join(e.cwd, 'game.txt')).ino;
 
 test('undo takes back the last journal line, remove the last two, fewer when there are fewer', async () => {
   const e = await startTarvik();
+  await e.waitForRead(); // the prompt comes before start-up empties the journal
   const ino = inode(e);
   e.send('force');
   for (const m of ['e4', 'e5', 'Nf3', 'Nc6']) e.send(m);

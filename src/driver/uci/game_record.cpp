@@ -48,8 +48,7 @@ unsigned long try_set_up(const char* fen) {
     return try_gen_root_moves() ? 0 : ROOT_LIST_FULL;
 }
 
-// The board of `game`: its start and its moves, as the game loop's pass
-// leaves it.
+// The board of `game`: its start and its moves, the piece lists compacted.
 void set_up_game() {
     load_fen(game->fen);
     for (int i = 0; i < game->count; i++) make_move(game->moves[i]);

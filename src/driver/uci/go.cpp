@@ -56,9 +56,9 @@ GoLimits parse_go() {
     return g;
 }
 
-// The time rule of xboard's time command on the engine's own clock (a
-// twentieth of it, in whole seconds), or movetime in whole seconds that end
-// within it; with neither, the search runs until stop or its depth.
+// The clock rule (clock_time_limit: a twentieth of the engine's own clock,
+// in whole seconds), or movetime in whole seconds that end within it; with
+// neither, the search runs until stop or its depth.
 SearchLimits search_limits(const GoLimits& g) {
     SearchLimits limits = {ANALYZE_TIME_LIMIT, SEARCH_DEPTH};
     const int own = side_to_move == WHITE ? g.wtime : g.btime;
