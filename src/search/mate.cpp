@@ -7,6 +7,7 @@
 #include "movegen/movegen.h"
 #include "position/make_move.h"
 #include "search/move_loop.h"
+#include "search/score.h"
 #include "search/think.h"
 #include "search/trans_table.h"
 

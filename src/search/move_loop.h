@@ -8,6 +8,7 @@
 #include "movegen/geometry.h"
 #include "position/board.h"
 #include "position/make_move.h"
+#include "search/score.h"
 #include "search/trans_table.h"
 
 namespace tarvik {

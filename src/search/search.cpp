@@ -8,6 +8,7 @@
 #include "position/make_move.h"
 #include "search/move_loop.h"
 #include "search/quiesce.h"
+#include "search/score.h"
 #include "search/think.h"
 #include "search/trans_table.h"
 

@@ -8,13 +8,10 @@
 #include "eval/evaluate.h"
 #include "position/board.h"
 #include "search/clock.h"
+#include "search/score.h"
 
 namespace tarvik {
 
-constexpr int SCORE_MATE = 28000;
-constexpr int SCORE_INF = 30000;
-constexpr int SCORE_TIMEOUT = 32000;
-constexpr int MATE_THRESHOLD = 26000;
 static_assert(STATIC_SCORE_LIMIT == MATE_THRESHOLD - 1, "only a found mate may pass the threshold");
 
 constexpr int TT_SIZE = 524288;

@@ -16,6 +16,7 @@
 #include "position/check.h"
 #include "position/make_move.h"
 #include "search/bench.h"
+#include "search/score.h"
 #include "search/think.h"
 #include "search/trans_table.h"
 #include "support.h"

@@ -18,6 +18,7 @@
 #include "position/make_move.h"
 #include "search/bench.h"
 #include "search/quiesce.h"
+#include "search/score.h"
 #include "search/think.h"
 #include "search/trans_table.h"
 #include "support.h"
