@@ -20,8 +20,7 @@ struct AttackBalanceTemplate {
 constexpr AttackBalanceTemplate make_attack_balance_template() {
     AttackBalanceTemplate t{};
     for (int i = 0; i < BOARD_SIZE; i++) {
-        const bool on_board = i / 12 >= 2 && i / 12 <= 9 && i % 12 >= 2 && i % 12 <= 9;
-        t.entry[i] = on_board ? 0 : -1;
+        t.entry[i] = on_board(i) ? 0 : -1;
     }
     return t;
 }

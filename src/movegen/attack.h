@@ -33,25 +33,24 @@ constexpr AttackTables make_attack_tables() {
     // By White's queen step k (-13, -12, -11, -1, 1, 11, 12, 13): the squares
     // from the square outwards, from which the lines are put together.
     uint64_t ray[8][64] = {};
-    auto playable = [](int s) { return s >= 26 && s <= 117 && s % 12 >= 2 && s % 12 <= 9; };
     auto bit = [](int s) { return square_bit(s); };
     for (int i = 0; i < 64; i++) {
         const Square s = SQUARE_OF_INDEX[i];
         for (int side = WHITE; side <= BLACK; side++) {
             for (int k = 1; k <= 2; k++) {
                 const Square from = s - DIRECTIONS[side][PAWN][k];
-                if (playable(from)) t.pawn_attackers[side][i] |= bit(from);
+                if (on_board(from)) t.pawn_attackers[side][i] |= bit(from);
             }
         }
         for (int k = 0; k < 8; k++) {
-            if (playable(s + DIRECTIONS[WHITE][KNIGHT][k]))
+            if (on_board(s + DIRECTIONS[WHITE][KNIGHT][k]))
                 t.knight[i] |= bit(s + DIRECTIONS[WHITE][KNIGHT][k]);
-            if (playable(s + DIRECTIONS[WHITE][KING][k]))
+            if (on_board(s + DIRECTIONS[WHITE][KING][k]))
                 t.king[i] |= bit(s + DIRECTIONS[WHITE][KING][k]);
             const int step = DIRECTIONS[WHITE][QUEEN][k];
             const bool diagonal = step == 11 || step == -11 || step == 13 || step == -13;
             uint64_t passed = 0;
-            for (Square q = s + step; playable(q); q += step) {
+            for (Square q = s + step; on_board(q); q += step) {
                 (diagonal ? t.diagonal[i] : t.orthogonal[i]) |= bit(q);
                 ray[k][i] |= bit(q);
                 t.between[i][index_of(q)] = passed;

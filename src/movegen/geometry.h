@@ -15,10 +15,6 @@ struct BoardLines {
     int8_t step[BOARD_SIZE][BOARD_SIZE];
 };
 
-constexpr bool on_board(int s) {
-    return s >= 26 && s <= 117 && s % 12 >= 2 && s % 12 <= 9;
-}
-
 constexpr BoardLines make_board_lines() {
     BoardLines lines{};
     constexpr int QUEEN_STEPS[8] = {-13, -12, -11, -1, 1, 11, 12, 13};

@@ -90,6 +90,11 @@ constexpr int SQUARE_OF_INDEX[64] = {
     74, 75, 76,  77,  78,  79,  80,  81,  86,  87,  88,  89,  90,  91,  92,  93,
     98, 99, 100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115, 116, 117};
 
+// Whether `s` is one of the 64 playable squares; any int may be asked.
+constexpr bool on_board(int s) {
+    return s >= 26 && s <= 117 && s % 12 >= 2 && s % 12 <= 9;
+}
+
 // Squares by name, for readable tables and tests.
 constexpr Square square_at(int file, int rank) {
     return 12 * (10 - rank) + 2 + file;

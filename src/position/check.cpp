@@ -20,10 +20,6 @@ std::string fault(const char* format, ...) {
     return text;
 }
 
-bool is_playable(int s) {
-    return s >= 0 && s < BOARD_SIZE && file_of[s] != -1;
-}
-
 // The list a board pointer points into, or false for anything else.
 bool locate(const PieceRecord* r, int& side, int& kind, int& slot) {
     const PieceRecord* first = &piece_lists[0][0][0];
@@ -38,7 +34,7 @@ bool locate(const PieceRecord* r, int& side, int& kind, int& slot) {
 std::string board_fault() {
     for (int s = 0; s < BOARD_SIZE; s++) {
         const PieceRecord* r = board[s];
-        if (!is_playable(s)) {
+        if (!on_board(s)) {
             if (r != &OFF_BOARD) return fault("border square %d is not OFF_BOARD", s);
             continue;
         }
@@ -83,7 +79,7 @@ std::string list_fault() {
         int total = 0;
         for (int kind = PAWN; kind <= KING; kind++) {
             const PieceRecord* list = piece_lists[side][kind];
-            int end = -1, on_board = 0;
+            int end = -1, on_list = 0;
             for (int i = 0; i < LIST_SIZE; i++) {
                 const PieceRecord& r = list[i];
                 if (r.color != side || r.value != PIECE_VALUE[kind] ||
@@ -100,18 +96,18 @@ std::string list_fault() {
                 if (r.kind != kind)
                     return fault("record %d of list %d/%d has kind %d", i, side, kind, r.kind);
                 if (r.square == -1) continue;
-                if (!is_playable(r.square) || board[r.square] != &r)
+                if (!on_board(r.square) || board[r.square] != &r)
                     return fault("record %d of list %d/%d stands on %d, the board disagrees", i,
                                  side, kind, r.square);
                 if (kind == PAWN && r.moved == 0 && rank_of[r.square] != (side == WHITE ? 1 : 6))
                     return fault("unmoved pawn %d of side %d off its second rank", i, side);
-                on_board++;
+                on_list++;
             }
             if (end == -1) return fault("list %d/%d has no end record", side, kind);
-            if (on_board != piece_count[side][kind])
-                return fault("list %d/%d holds %d pieces, piece_count says %d", side, kind,
-                             on_board, piece_count[side][kind]);
-            total += on_board;
+            if (on_list != piece_count[side][kind])
+                return fault("list %d/%d holds %d pieces, piece_count says %d", side, kind, on_list,
+                             piece_count[side][kind]);
+            total += on_list;
         }
         if (total != piece_total[side])
             return fault("side %d has %d pieces, piece_total says %d", side, total,
@@ -165,7 +161,7 @@ std::string position_fault() {
     if (f.empty()) f = bitboard_fault();
     if (!f.empty()) return f;
     if (ep_square != -1) {
-        if (!is_playable(ep_square) || board[ep_square]->color != other_side ||
+        if (!on_board(ep_square) || board[ep_square]->color != other_side ||
             board[ep_square]->kind != PAWN)
             return fault("ep_square %d does not hold a pawn of the side that moved", ep_square);
     }
