@@ -17,6 +17,7 @@
 #include "position/check.h"
 #include "position/fen.h"
 #include "position/make_move.h"
+#include "position/piece_lists.h"
 
 using namespace tarvik;
 using namespace tarvik::fuzz;

@@ -1,4 +1,4 @@
-// Setting up a position from FEN text, and compaction of the piece lists.
+// Setting up a position from FEN text.
 #pragma once
 
 namespace tarvik {
@@ -17,11 +17,5 @@ extern int fen_black_to_move;
 
 // try_load_fen that ends the program through fatal_check on a refusal.
 void load_fen(const char* text);
-
-// Drops the records of captured pieces from the lists (the king lists stay).
-void compact_piece_lists();
-
-// Board against lists against counters; prints "err=N" and fails with `line`.
-void consistency_check(unsigned long line);
 
 }  // namespace tarvik

@@ -13,6 +13,7 @@
 #include "position/board.h"
 #include "position/check.h"
 #include "position/make_move.h"
+#include "position/piece_lists.h"
 #include "support.h"
 
 using namespace tarvik;

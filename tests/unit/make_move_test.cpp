@@ -13,6 +13,7 @@
 #include "position/check.h"
 #include "position/fen.h"
 #include "position/keys.h"
+#include "position/piece_lists.h"
 #include "support.h"
 
 using namespace tarvik;

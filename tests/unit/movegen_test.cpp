@@ -16,6 +16,7 @@
 #include "position/check.h"
 #include "position/fen.h"
 #include "position/make_move.h"
+#include "position/piece_lists.h"
 #include "support.h"
 
 using namespace tarvik;

@@ -13,6 +13,7 @@
 #include "notation/notation.h"
 #include "position/fen.h"
 #include "position/make_move.h"
+#include "position/piece_lists.h"
 
 namespace tarvik {
 

@@ -15,6 +15,7 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/make_move.h"
+#include "position/piece_lists.h"
 
 namespace tarvik {
 
