@@ -11,6 +11,31 @@ namespace tarvik {
 
 // ---- constants ----------------------------------------------------------
 
+// Weights, in evaluation units (a pawn is 300).
+constexpr int EVAL_QUEEN_TRAPPED = -270;
+constexpr int EVAL_ROOK_TRAPPED = -220;
+constexpr int EVAL_BISHOP_TRAPPED = -70;
+constexpr int EVAL_KNIGHT_TRAPPED = -120;
+constexpr int EVAL_PAWN_ISOLATED = -70;
+constexpr int EVAL_KING_SQUARE_ATTACKED = -40;
+constexpr int EVAL_PAWN_DOUBLED = -30;
+constexpr int EVAL_PAWN_BACKWARD = -20;
+constexpr int EVAL_BISHOP_BLOCKS_PAWN = -15;
+constexpr int EVAL_BISHOP_UNDEVELOPED = -5;
+constexpr int EVAL_KNIGHT_UNDEVELOPED = -5;
+constexpr int EVAL_ATTACKS_WEAK_PAWN = 10;
+constexpr int EVAL_PIN_ON_KING = 20;
+constexpr int EVAL_ROOK_HALF_OPEN_FILE = 25;
+constexpr int EVAL_KNIGHT_OUTPOST = 30;
+constexpr int EVAL_BISHOP_OUTPOST = 35;
+constexpr int EVAL_ROOK_OPEN_FILE = 40;
+constexpr int EVAL_ROOK_SEVENTH = 200;
+constexpr int EVAL_SHELTER_QUEENSIDE = 60;
+constexpr int EVAL_SHELTER_KINGSIDE = 100;
+constexpr int EVAL_KNIGHT_MOBILITY = 2;
+constexpr int EVAL_BISHOP_MOBILITY = 3;
+constexpr int EVAL_ROOK_MOBILITY = 1;
+
 // attack_balance before its board squares are written: 0 on the board, -1
 // on every border square.
 struct AttackBalanceTemplate {
@@ -27,31 +52,6 @@ constexpr AttackBalanceTemplate make_attack_balance_template() {
 constexpr AttackBalanceTemplate ATTACK_BALANCE_TEMPLATE = make_attack_balance_template();
 
 // ---- globals ------------------------------------------------------------
-
-// Weights, in evaluation units (a pawn is 300). Plain globals; nothing writes them.
-extern int EVAL_QUEEN_TRAPPED;
-extern int EVAL_ROOK_TRAPPED;
-extern int EVAL_BISHOP_TRAPPED;
-extern int EVAL_KNIGHT_TRAPPED;
-extern int EVAL_PAWN_ISOLATED;
-extern int EVAL_KING_SQUARE_ATTACKED;
-extern int EVAL_PAWN_DOUBLED;
-extern int EVAL_PAWN_BACKWARD;
-extern int EVAL_BISHOP_BLOCKS_PAWN;
-extern int EVAL_BISHOP_UNDEVELOPED;
-extern int EVAL_KNIGHT_UNDEVELOPED;
-extern int EVAL_ATTACKS_WEAK_PAWN;
-extern int EVAL_PIN_ON_KING;
-extern int EVAL_ROOK_HALF_OPEN_FILE;
-extern int EVAL_KNIGHT_OUTPOST;
-extern int EVAL_BISHOP_OUTPOST;
-extern int EVAL_ROOK_OPEN_FILE;
-extern int EVAL_ROOK_SEVENTH;
-extern int EVAL_SHELTER_QUEENSIDE;
-extern int EVAL_SHELTER_KINGSIDE;
-extern int EVAL_KNIGHT_MOBILITY;
-extern int EVAL_BISHOP_MOBILITY;
-extern int EVAL_ROOK_MOBILITY;
 
 // Rank masks: bit r set for a pawn on rank index r.
 extern int* bit_count;    // 256
