@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
+#include "eval/scratch.h"
 #include "eval/tables.h"
 #include "movegen/attack.h"
 #include "position/bitboards.h"
@@ -16,6 +17,7 @@
 namespace tarvik {
 
 EvalHashEntry* eval_hash[2];
+EvalScratch eval_scratch;
 
 namespace {
 
@@ -87,13 +89,13 @@ inline void add_attacks(AttackCounts& c, uint64_t set) {
 }
 
 // The reach of each slider of KIND on the squares of `men`, kept in
-// slider_seen for the piece terms and added to the counts.
+// eval_scratch.slider_seen for the piece terms and added to the counts.
 template <int KIND>
 inline void add_slider_attacks(AttackCounts& c, uint64_t men, uint64_t occupied) {
     for (; men; men &= men - 1) {
         const int i = std::countr_zero(men);
-        slider_seen[i] = slider_reach<KIND>(i, occupied);
-        add_attacks(c, slider_seen[i]);
+        eval_scratch.slider_seen[i] = slider_reach<KIND>(i, occupied);
+        add_attacks(c, eval_scratch.slider_seen[i]);
     }
 }
 
@@ -168,7 +170,8 @@ void fill_pawn_files() {
     for (int side = WHITE; side <= BLACK; side++) {
         const uint64_t pawns = piece_bits[side][PAWN];
         for (int f = 0; f < 8; f++)
-            pawn_files[side][f] = int((((pawns >> f) & FILE_A_BITS) * 0x8040201008040201ULL) >> 56);
+            eval_scratch.pawn_files[side][f] =
+                int((((pawns >> f) & FILE_A_BITS) * 0x8040201008040201ULL) >> 56);
     }
 }
 
@@ -185,7 +188,8 @@ void count_attacks() {
         last_counts[0] = side_attack_counts<BLACK>(occupied);
         last_counts[1] = side_attack_counts<WHITE>(occupied);
     }
-    compare_counts(last_counts[0], last_counts[1], balance_above, balance_below);
+    compare_counts(last_counts[0], last_counts[1], eval_scratch.balance_above,
+                   eval_scratch.balance_below);
 }
 
 void store_attack_balance() {

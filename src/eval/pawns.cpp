@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "eval/scratch.h"
 #include "eval/tables.h"
 #include "position/bitboards.h"
 #include "position/board.h"
@@ -22,8 +23,8 @@ int pawn_structure() {
     int own_files_padded[10] = {};
     int enemy_files_padded[10] = {};
     for (int f = 0; f < 8; f++) {
-        own_files_padded[f + 1] = pawn_files[side][f];
-        enemy_files_padded[f + 1] = pawn_files[other][f];
+        own_files_padded[f + 1] = eval_scratch.pawn_files[side][f];
+        enemy_files_padded[f + 1] = eval_scratch.pawn_files[other][f];
     }
     const int* own_files = own_files_padded + 1;
     const int* enemy_files = enemy_files_padded + 1;
@@ -67,7 +68,7 @@ int pawn_structure() {
             weak |= square_bit(s);
         }
     }
-    weak_pawn_bits[side] = weak;
+    eval_scratch.weak_pawn_bits[side] = weak;
     return sum;
 }
 
@@ -98,11 +99,11 @@ int pawn_structure_balance(int side) {
         e.score[1 - side] = eval_pawn_structure(1 - side, side);
         e.pawns[WHITE] = white;
         e.pawns[BLACK] = black;
-        e.weak[WHITE] = weak_pawn_bits[WHITE];
-        e.weak[BLACK] = weak_pawn_bits[BLACK];
+        e.weak[WHITE] = eval_scratch.weak_pawn_bits[WHITE];
+        e.weak[BLACK] = eval_scratch.weak_pawn_bits[BLACK];
     } else {
-        weak_pawn_bits[WHITE] = e.weak[WHITE];
-        weak_pawn_bits[BLACK] = e.weak[BLACK];
+        eval_scratch.weak_pawn_bits[WHITE] = e.weak[WHITE];
+        eval_scratch.weak_pawn_bits[BLACK] = e.weak[BLACK];
     }
     return e.score[side] - e.score[1 - side];
 }

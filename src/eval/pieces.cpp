@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "eval/scratch.h"
 #include "eval/tables.h"
 #include "movegen/attack.h"
 #include "position/bitboards.h"
@@ -134,11 +135,11 @@ inline uint64_t outpost_squares(uint64_t enemy_pawns) {
 template <int SIGN>
 TermBits term_bits(int other) {
     TermBits t;
-    t.safe = SIGN > 0 ? balance_above : balance_below;
-    t.dominated = SIGN > 0 ? balance_below : balance_above;
+    t.safe = SIGN > 0 ? eval_scratch.balance_above : eval_scratch.balance_below;
+    t.dominated = SIGN > 0 ? eval_scratch.balance_below : eval_scratch.balance_above;
     t.empty = ~occupied_bits();
     t.enemy = side_bits[other];
-    t.weak = weak_pawn_bits[other];
+    t.weak = eval_scratch.weak_pawn_bits[other];
     t.enemy_king = square_bit(king_of(other)->square);
     t.own_pawns = piece_bits[1 - other][PAWN];
     t.outposts = other == BLACK ? outpost_squares<WHITE>(piece_bits[BLACK][PAWN])
@@ -171,7 +172,7 @@ template <int KIND>
 inline int slider_terms(const PieceRecord* piece, const TermBits& t, Reach& reach) {
     const int i = index_of(piece->square);
     const uint64_t occupied = ~t.empty;
-    const uint64_t seen = slider_seen[i];
+    const uint64_t seen = eval_scratch.slider_seen[i];
     add_reach(reach, seen & t.empty, t);
     int bonus = EVAL_ATTACKS_WEAK_PAWN * std::popcount(seen & t.weak);
     const uint64_t lifted = seen & t.enemy & ~t.weak & ~t.enemy_king;
@@ -227,8 +228,8 @@ int rook_terms(int side, int other, const TermBits& t) {
         const Square s = r->square;
         if (s == -1) continue;
         const int file = file_of[s];
-        const bool own_pawns = pawn_files[side][file] != 0;
-        const bool enemy_pawns = pawn_files[other][file] != 0;
+        const bool own_pawns = eval_scratch.pawn_files[side][file] != 0;
+        const bool enemy_pawns = eval_scratch.pawn_files[other][file] != 0;
         if (!own_pawns && !enemy_pawns) {
             d += EVAL_ROOK_OPEN_FILE;
         } else if (own_pawns != enemy_pawns) {

@@ -13,13 +13,7 @@ int* passed_pawn_table[2];
 int* pawn_square_table[2];
 int* knight_square_table[2];
 int* weak_pawn_flag;
-uint64_t weak_pawn_bits[2];
-uint64_t slider_seen[64];
 int* attack_balance;
-uint64_t balance_above;
-uint64_t balance_below;
-
-int pawn_files[2][8];
 
 const int MIRROR_SQUARE_OF_INDEX[64] = {
     110, 111, 112, 113, 114, 115, 116, 117, 98, 99, 100, 101, 102, 103, 104, 105,

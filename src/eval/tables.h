@@ -1,5 +1,5 @@
 // Evaluation data: weights, bit tables for rank masks, per-square tables and
-// the scratch tables that one full evaluation fills and reads.
+// the weak-pawn and attack-balance tables.
 #pragma once
 
 #include <cstdint>
@@ -64,24 +64,9 @@ extern int* passed_pawn_table[2];
 extern int* pawn_square_table[2];
 extern int* knight_square_table[2];
 extern int* weak_pawn_flag;  // 1 at a pawn scored isolated or backward
-// The same pawns as board sets by side, which the piece terms read.
-extern uint64_t weak_pawn_bits[2];
 // Attacks of the side to move minus those of the other, by Square; written
 // by store_attack_balance.
 extern int* attack_balance;
-
-// The board squares (bit i for board index i) where the side to move attacks
-// more often than the other side, and less often; count_attacks fills them.
-extern uint64_t balance_above;
-extern uint64_t balance_below;
-
-// By board index of a bishop, rook or queen: the squares it reaches, up to
-// and including the first man of each ray; count_attacks fills it, and the
-// piece terms read it for the same position.
-extern uint64_t slider_seen[64];
-
-// By side and file: the rank mask of that side's pawns on the file.
-extern int pawn_files[2][8];
 
 // Board index to the Square on the same file with the rank mirrored.
 extern const int MIRROR_SQUARE_OF_INDEX[64];

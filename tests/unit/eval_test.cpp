@@ -10,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
+#include "eval/scratch.h"
 #include "eval/tables.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
@@ -360,14 +361,17 @@ void check_attack_counting(const std::string& context) {
             const Square s = square_at(f, r + 1);
             ASSERT_EQ(attack_balance[s], expected[f][r]) << context << " at " << square_name[s];
             const uint64_t bit = square_bit(s);
-            ASSERT_EQ((balance_above & bit) != 0, expected[f][r] > 0) << context << " " << s;
-            ASSERT_EQ((balance_below & bit) != 0, expected[f][r] < 0) << context << " " << s;
+            ASSERT_EQ((eval_scratch.balance_above & bit) != 0, expected[f][r] > 0)
+                << context << " " << s;
+            ASSERT_EQ((eval_scratch.balance_below & bit) != 0, expected[f][r] < 0)
+                << context << " " << s;
             const PieceRecord* p = board[s];
             if (p->kind == PAWN) files[p->color][f] |= 1 << r;
         }
     }
     for (int side : {WHITE, BLACK})
-        for (int f = 0; f < 8; f++) ASSERT_EQ(pawn_files[side][f], files[side][f]) << context;
+        for (int f = 0; f < 8; f++)
+            ASSERT_EQ(eval_scratch.pawn_files[side][f], files[side][f]) << context;
 }
 
 TEST_F(EvalTest, AttackCountingCountsFirstBlockers) {
@@ -555,10 +559,11 @@ TEST_F(EvalTest, CachedPawnStructuresEqualScoredOnes) {
                             weak[side] |= square_bit(r->square);
                     }
                 }
-                weak_pawn_bits[WHITE] = weak_pawn_bits[BLACK] = ~uint64_t(0);
+                eval_scratch.weak_pawn_bits[WHITE] = eval_scratch.weak_pawn_bits[BLACK] =
+                    ~uint64_t(0);
                 ASSERT_EQ(pawn_structure_balance(s), scored) << fen << " pass " << pass;
-                ASSERT_EQ(weak_pawn_bits[WHITE], weak[WHITE]) << fen;
-                ASSERT_EQ(weak_pawn_bits[BLACK], weak[BLACK]) << fen;
+                ASSERT_EQ(eval_scratch.weak_pawn_bits[WHITE], weak[WHITE]) << fen;
+                ASSERT_EQ(eval_scratch.weak_pawn_bits[BLACK], weak[BLACK]) << fen;
             }
         }
     }
