@@ -95,8 +95,8 @@ int pawn_structure_balance(int side) {
     const uint64_t black = piece_bits[BLACK][PAWN];
     PawnCacheEntry& e = pawn_cache[pawn_cache_index(white, black)];
     if (e.pawns[WHITE] != white || e.pawns[BLACK] != black) {
-        e.score[side] = eval_pawn_structure(side, 1 - side);
-        e.score[1 - side] = eval_pawn_structure(1 - side, side);
+        e.score[side] = eval_pawn_structure(side);
+        e.score[1 - side] = eval_pawn_structure(1 - side);
         e.pawns[WHITE] = white;
         e.pawns[BLACK] = black;
         e.weak[WHITE] = eval_scratch.weak_pawn_bits[WHITE];
@@ -108,8 +108,7 @@ int pawn_structure_balance(int side) {
     return e.score[side] - e.score[1 - side];
 }
 
-int eval_pawn_structure(int side, int other) {
-    (void)other;  // always the opponent of `side`
+int eval_pawn_structure(int side) {
     return side == WHITE ? pawn_structure<WHITE>() : pawn_structure<BLACK>();
 }
 

@@ -7,7 +7,7 @@ namespace tarvik {
 // Scores the pawns of `side` (positive is good for it) and writes
 // weak_pawn_flag at each of them and weak_pawn_bits of the side. Needs
 // pawn_files of both sides built.
-int eval_pawn_structure(int side, int other);
+int eval_pawn_structure(int side);
 
 // Both structures, `side`'s minus the other's, with weak_pawn_bits of both
 // sides; from a cache by pawn placement, else scored (side first) and kept.

@@ -142,7 +142,7 @@ inline bool castle_piece_ready(Square s, int side, int kind) {
 
 }  // namespace
 
-void gen_piece_moves(int side, int, PieceRecord* piece) {
+void gen_piece_moves(int side, PieceRecord* piece) {
     MoveOut out = {move_stack_top, quiet_top};
     if (side == WHITE) {
         moves_of_piece<WHITE>(out, piece);
@@ -201,7 +201,7 @@ void gen_special_moves(int side, int opp) {
 bool try_gen_root_moves() {
     root_count = 0;
     move_stack_top = move_stack;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     for (MoveWord* m = move_stack; m < move_stack_top; m++) {
         make_move(*m);
         int attacked = mover_in_check();

@@ -14,7 +14,7 @@ extern int root_count;
 extern int root_best;
 
 // Pushes the piece's captures at move_stack_top and its quiet moves at quiet_top.
-void gen_piece_moves(int side, int opp, PieceRecord* piece);
+void gen_piece_moves(int side, PieceRecord* piece);
 
 // Pushes the en-passant captures and castlings of `side` at move_stack_top.
 void gen_special_moves(int side, int opp);
@@ -31,9 +31,8 @@ template <int SIDE>
 void gen_side_moves();
 
 // Appends every pseudo-legal move of `side` at move_stack_top: captures by
-// piece, en passant, castling, then the quiet moves by piece. `opp` is always
-// the other side.
-inline void gen_all_moves(int side, int) {
+// piece, en passant, castling, then the quiet moves by piece.
+inline void gen_all_moves(int side) {
     // Each node keeps room for the most moves any position can have.
     if (move_stack_top + MAX_POSITION_MOVES > move_stack_end) fatal_check(4488);
     if (side == WHITE) {

@@ -58,7 +58,7 @@ uint64_t count_legal_moves(const MoveWord* base, const MoveWord* end) {
 uint64_t perft(int depth) {
     if (depth <= 0) return 1;
     MoveWord* const base = move_stack_top;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     MoveWord* const end = move_stack_top;
     uint64_t leaves = 0;
     if (depth == 1) {

@@ -47,13 +47,13 @@ struct Rivals {
 };
 
 Rivals find_rivals(MoveWord move, const PieceRecord* mover) {
-    const int side = mover->color, opp = side ^ 1;
+    const int side = mover->color;
     const int from = move_from(move), to = move_to(move);
     MoveWord* const base = move_stack_top;
     if (base + MAX_POSITION_MOVES > move_stack_end) fatal_check(4488);
     quiet_top = quiet_buffer;
     for (PieceRecord* r = piece_lists[side][mover->kind]; r->kind != -1; r++) {
-        if (r->square != -1) gen_piece_moves(side, opp, r);
+        if (r->square != -1) gen_piece_moves(side, r);
     }
     for (MoveWord* q = quiet_buffer; q < quiet_top; q++) *move_stack_top++ = *q;
 
@@ -78,7 +78,7 @@ Rivals find_rivals(MoveWord move, const PieceRecord* mover) {
 char check_mark() {
     if (!in_check()) return 0;
     MoveWord* const base = move_stack_top;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     bool reply = false;
     for (MoveWord* m = base; m < move_stack_top && !reply; m++) reply = is_legal(*m);
     move_stack_top = base;

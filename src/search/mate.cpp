@@ -58,7 +58,7 @@ int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
             goto done;
         }
         gen_count++;
-        gen_all_moves(side_to_move, other_side);
+        gen_all_moves(side_to_move);
         if (depth == 0) {
             score = horizon_in_check(base);
             tt_store(0, score, a, b, h);

@@ -67,7 +67,7 @@ int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
 
         // Every pseudo-legal move of the side to move.
         gen_count++;
-        gen_all_moves(side_to_move, other_side);
+        gen_all_moves(side_to_move);
         const int n = int(move_stack_top - base);
 
         // The hash move first, then the list in order.

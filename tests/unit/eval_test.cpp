@@ -48,8 +48,8 @@ int fresh_evaluate() {
 // before the piece terms.
 void prepare_terms() {
     count_attacks();
-    eval_pawn_structure(side_to_move, other_side);
-    eval_pawn_structure(other_side, side_to_move);
+    eval_pawn_structure(side_to_move);
+    eval_pawn_structure(other_side);
 }
 
 int pieces_score(int side) {
@@ -185,8 +185,7 @@ TEST_F(EvalTest, PawnStructureWorkedFigures) {
             const int side = mirrored ? BLACK : WHITE;
             if (mirrored) load(position_fen(FenView::MIRRORED));
             count_attacks();
-            EXPECT_EQ(eval_pawn_structure(side, 1 - side), c.score)
-                << c.fen << " mirrored " << mirrored;
+            EXPECT_EQ(eval_pawn_structure(side), c.score) << c.fen << " mirrored " << mirrored;
             for (const PieceRecord* r = piece_lists[side][PAWN]; r->kind != -1; r++) {
                 bool expect_weak = false;
                 for (const char* name : c.weak) {
@@ -212,7 +211,7 @@ TEST_F(EvalTest, PawnStructureSkipsCapturedPawns) {
     make_move(capture);
     weak_pawn_flag[sq("d2")] = 7;
     count_attacks();
-    EXPECT_EQ(eval_pawn_structure(BLACK, WHITE), 0);
+    EXPECT_EQ(eval_pawn_structure(BLACK), 0);
     EXPECT_EQ(weak_pawn_flag[sq("d2")], 7);
     unmake_move();
 }
@@ -469,8 +468,8 @@ TEST_F(EvalTest, FullScoreIsMaterialPlusBothSidesTerms) {
         load(fen);
         const int s = side_to_move, o = other_side;
         prepare_terms();
-        const int pos = eval_pawn_structure(s, o) - eval_pawn_structure(o, s) +
-                        eval_pieces(s, o, 0) - eval_pieces(o, s, 1);
+        const int pos = eval_pawn_structure(s) - eval_pawn_structure(o) + eval_pieces(s, o, 0) -
+                        eval_pieces(o, s, 1);
         const int material = history_top->material[s] - history_top->material[o];
         EXPECT_EQ(material, s == WHITE ? 1050 : -1050);
         EXPECT_EQ(positional_score(), pos) << fen;
@@ -551,7 +550,7 @@ TEST_F(EvalTest, CachedPawnStructuresEqualScoredOnes) {
                 load(fen);
                 const int s = side_to_move, o = other_side;
                 count_attacks();
-                const int scored = eval_pawn_structure(s, o) - eval_pawn_structure(o, s);
+                const int scored = eval_pawn_structure(s) - eval_pawn_structure(o);
                 uint64_t weak[2] = {};
                 for (int side : {WHITE, BLACK}) {
                     for (const PieceRecord* r = piece_lists[side][PAWN]; r->kind != -1; r++) {

@@ -28,7 +28,7 @@ constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 void walk(int depth, std::set<MoveWord>& kinds_seen) {
     const PositionSnapshot before = take_snapshot();
     MoveWord* const base = move_stack_top;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     MoveWord* const end = move_stack_top;
     for (MoveWord* m = base; m <= end; m++) {
         const MoveWord move = m < end ? *m : MOVE_NULL;

@@ -292,10 +292,10 @@ TEST_F(EngineTest, The218MovePositionFitsTheRootListAndTheQuietBuffer) {
 TEST_F(EngineTest, TheMoveStackKeepsRoomForAWholeNode) {
     support::set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     move_stack_top = move_stack_end - MAX_POSITION_MOVES;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     EXPECT_EQ(move_stack_top, move_stack_end - MAX_POSITION_MOVES + 20);
     move_stack_top = move_stack_end - MAX_POSITION_MOVES + 1;
-    EXPECT_FATAL(gen_all_moves(side_to_move, other_side), "??tarvik::4488\n");
+    EXPECT_FATAL(gen_all_moves(side_to_move), "??tarvik::4488\n");
     move_stack_top = move_stack;
 }
 

@@ -311,7 +311,7 @@ TEST(Search, EntryServesAtItsDepthOrLess) {
 TEST(Search, HashMoveIsTriedFirstWhenTooShallow) {
     set_position(MIDDLEGAME);
     const MoveWord* list = move_stack_top;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     const MoveWord first = list[0], chosen = list[7];
     move_stack_top = move_stack;
     search(0, 28999, 29000, 2, pv_buffer);

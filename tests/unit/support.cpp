@@ -70,7 +70,7 @@ std::string root_coords() {
 
 std::string pseudo_legal_coords() {
     MoveWord* base = move_stack_top;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     std::string text;
     for (MoveWord* m = base; m < move_stack_top; m++) {
         move_to_coord(*m);
