@@ -68,14 +68,14 @@ bool can_take_king() {
     return false;
 }
 
-}  // namespace
+// The parsers of the text's fields, in their order. Each reads its field
+// from `p` on, leaves `p` behind what it read, and returns 0, or the fatal
+// line of the first fault it finds.
 
-unsigned long try_load_fen(const char* text) {
-    reset_position();
-
-    // Piece placement, rank 8 first, checked against the initial position's
-    // template so that pieces on their home squares count as unmoved.
-    const char* p = text;
+// Piece placement, rank 8 first, checked against the initial position's
+// template so that pieces on their home squares count as unmoved. The one
+// character after the field is skipped unread.
+unsigned long parse_placement(const char*& p) {
     int index = 0;
     int tpos = 0;
     for (int rank = 8; rank >= 1; rank--) {
@@ -124,9 +124,12 @@ unsigned long try_load_fen(const char* text) {
             if (piece_count[side][kind] + pawns > LIST_SIZE - 1) return 1904;
         }
     }
-    if (*p != '\0') p++;  // the blank after the placement
+    if (*p != '\0') p++;
+    return 0;
+}
 
-    // Side to move.
+// Side to move, and the blank after it.
+unsigned long parse_side(const char*& p) {
     if (*p == 'w') {
         side_to_move = WHITE;
         other_side = BLACK;
@@ -143,8 +146,12 @@ unsigned long try_load_fen(const char* text) {
     p++;
     if (*p != ' ') return 1949;
     p++;
+    return 0;
+}
 
-    // Castling: rights live in the `moved` flags of the home-square records.
+// Castling, and the blank after it: rights live in the `moved` flags of the
+// home-square records.
+unsigned long parse_castling(const char*& p) {
     static const Square HOME_SQUARES[6] = {SQ_E1, SQ_H1, SQ_A1, SQ_E8, SQ_H8, SQ_A8};
     if (*p == '-') {
         for (Square s : HOME_SQUARES)
@@ -183,9 +190,13 @@ unsigned long try_load_fen(const char* text) {
         }
         p++;
     }
+    return 0;
+}
 
-    // En passant: the field names the square passed over; ep_square is the
-    // pawn's own square. A field that cannot be true is dropped.
+// En passant: the field names the square passed over; ep_square is the
+// pawn's own square. A field that cannot be true is dropped. A blank must
+// follow; the move counters behind it are never read.
+unsigned long parse_en_passant(const char*& p) {
     if (*p == '-') {
         ep_square = -1;
         p++;
@@ -201,11 +212,11 @@ unsigned long try_load_fen(const char* text) {
         p += 2;
     }
     if (*p != ' ') return 2005;
+    return 0;
+}
 
-    if (piece_count[WHITE][KING] != 1) return 2008;
-    if (piece_count[BLACK][KING] != 1) return 2009;
-
-    // The first history entry.
+// The first history entry: keys and material counted from the pieces.
+void set_first_entry() {
     move_stack_top = move_stack;
     history_top = history_base;
     HistoryEntry* h = history_base;
@@ -230,7 +241,23 @@ unsigned long try_load_fen(const char* text) {
     h->material[BLACK] = material[BLACK];
     h->reversible = 0;
     h->saved_ep_square = -1;
+}
 
+using FieldParser = unsigned long (*)(const char*& p);
+constexpr FieldParser FIELD_PARSERS[] = {parse_placement, parse_side, parse_castling,
+                                         parse_en_passant};
+
+}  // namespace
+
+unsigned long try_load_fen(const char* text) {
+    reset_position();
+    const char* p = text;
+    for (FieldParser parse : FIELD_PARSERS) {
+        if (const unsigned long fault = parse(p)) return fault;
+    }
+    if (piece_count[WHITE][KING] != 1) return 2008;
+    if (piece_count[BLACK][KING] != 1) return 2009;
+    set_first_entry();
     consistency_check(2026);
     return can_take_king() ? 2030 : 0;
 }
