@@ -127,8 +127,42 @@ inline bool carries_squares(MoveWord f) {
            (f != MOVE_NULL && f != MOVE_CASTLE_SHORT && f != MOVE_CASTLE_LONG);
 }
 
-// Takes back a move of one piece, and puts back what a plain capture took.
-inline void undo_plain_move(const HistoryEntry* n, MoveWord f, Square from, Square to, int other) {
+// A move word taken apart for making or taking back. A named square off the
+// board ends the program with `from_line` or `to_line`. Only a move that
+// touches a home square of the key's castling terms can change them (a
+// castling, whose word has no squares, is the caller's to add).
+struct MoveParts {
+    MoveWord flags;
+    Square from, to;
+    bool rights_change;
+};
+
+inline MoveParts open_move(MoveWord move, unsigned long from_line, unsigned long to_line) {
+    const MoveWord f = move_flags(move);
+    const Square from = move_from(move);
+    const Square to = move_to(move);
+    if (carries_squares(f)) {
+        if (file_of[from] == -1) fatal_check(from_line);
+        if (file_of[to] == -1) fatal_check(to_line);
+    }
+    return {f, from, to,
+            bool(CASTLE_SQUARES_OF_KEY.touches[from] | CASTLE_SQUARES_OF_KEY.touches[to])};
+}
+
+// ---- taking back: each step undoes the one of the same shape above ----
+
+// Undoes take_victim: the piece that `n`'s move took stands on `v` again.
+inline void put_back_victim(const HistoryEntry* n, Square v, int other) {
+    PieceRecord* victim = n->captured;
+    board[v] = victim;
+    victim->square = v;
+    piece_total[other]++;
+    (*victim->count)++;
+    toggle_bits(other, victim->kind, square_bit(v));
+}
+
+// Undoes move_piece: the mover goes back from `to` to `from` with its flags.
+inline void move_piece_back(const HistoryEntry* n, Square from, Square to) {
     PieceRecord* mover = board[to];
     toggle_bits(mover->color, mover->kind, square_bit(from) | square_bit(to));
     mover->moved = n->old_moved;
@@ -136,14 +170,47 @@ inline void undo_plain_move(const HistoryEntry* n, MoveWord f, Square from, Squa
     mover->has_captured = n->old_has_captured;
     board[to] = &EMPTY_SQUARE;
     board[from] = mover;
-    if (f == MOVE_CAPTURE) {
-        PieceRecord* victim = n->captured;
-        board[to] = victim;
-        victim->square = to;
-        piece_total[other]++;
-        (*victim->count)++;
-        toggle_bits(other, victim->kind, square_bit(to));
-    }
+}
+
+// Undoes lift_pawn.
+inline void put_back_pawn(const HistoryEntry* n, Square from, int side) {
+    PieceRecord* pawn = n->promoted_pawn;
+    board[from] = pawn;
+    pawn->square = from;
+    (*pawn->count)++;
+    toggle_bits(side, PAWN, square_bit(from));
+}
+
+// Undoes place_promoted: the new piece leaves `to`, and its slot gets back
+// its end-of-list kind and the flags it held.
+inline void remove_promoted(const HistoryEntry* n, Square to, int side) {
+    PieceRecord* promoted = board[to];
+    toggle_bits(side, promoted->kind, square_bit(to));
+    promoted->square = -1;
+    promoted->kind = -1;
+    promoted->moved = n->old_moved;
+    promoted->has_captured = n->old_has_captured;
+    (*promoted->count)--;
+    board[to] = &EMPTY_SQUARE;
+}
+
+// Undoes castle. The entry saved the rook's flags only; they are the king's
+// as well, since castling needs both unmoved, and a piece that never moved
+// never captured.
+inline void uncastle(const HistoryEntry* n, int side, const CastleSquares& c) {
+    castle_bits(side, c);
+    PieceRecord* rook = board[c.rook_to];
+    board[c.rook_from] = rook;
+    rook->square = c.rook_from;
+    rook->moved = n->old_moved;
+    rook->has_captured = n->old_has_captured;
+    PieceRecord* king = board[c.king_to];
+    board[c.king_from] = king;
+    king->square = c.king_from;
+    king->moved = n->old_moved;
+    king->has_captured = n->old_has_captured;
+    board[c.rook_to] = &EMPTY_SQUARE;
+    board[c.king_to] = &EMPTY_SQUARE;
 }
 
 }  // namespace
@@ -164,17 +231,8 @@ void make_move(MoveWord move) {
 
     const int side = side_to_move;
     const int other = other_side;
-    const MoveWord f = move_flags(move);
-    const Square from = move_from(move);
-    const Square to = move_to(move);
-
-    if (carries_squares(f)) {
-        if (file_of[from] == -1) fatal_check(2406);
-        if (file_of[to] == -1) fatal_check(2407);
-    }
-    // Only a move that touches a home square of the key's castling terms can
-    // change them (a castling, whose word has no squares, is tested below).
-    bool rights_change = CASTLE_SQUARES_OF_KEY.touches[from] | CASTLE_SQUARES_OF_KEY.touches[to];
+    const auto [f, from, to, touches_rights] = open_move(move, 2406, 2407);
+    bool rights_change = touches_rights;
     // The kind flags are exclusive, so the common kinds are tested first.
     if (f == MOVE_QUIET) {
         PieceRecord* mover = board[from];
@@ -229,76 +287,30 @@ void unmake_move() {
     other_side = other;
     HistoryEntry* n = history_top;
     HistoryEntry* p = n - 1;
-    const MoveWord move = p->move_made;
-    const MoveWord f = move_flags(move);
-    const Square from = move_from(move);
-    const Square to = move_to(move);
-
-    if (carries_squares(f)) {
-        if (file_of[from] == -1) fatal_check(2595);
-        if (file_of[to] == -1) fatal_check(2596);
-    }
-    bool rights_change = CASTLE_SQUARES_OF_KEY.touches[from] | CASTLE_SQUARES_OF_KEY.touches[to];
-    // The common kinds first; the kind flags are exclusive.
-    if (f == MOVE_QUIET || f == MOVE_CAPTURE || f == MOVE_DOUBLE_STEP) {
-        undo_plain_move(n, f, from, to, other);
+    const auto [f, from, to, touches_rights] = open_move(p->move_made, 2595, 2596);
+    bool rights_change = touches_rights;
+    // In make_move's order; the kind flags are exclusive.
+    if (f == MOVE_QUIET || f == MOVE_DOUBLE_STEP) {
+        move_piece_back(n, from, to);
+    } else if (f == MOVE_CAPTURE) {
+        move_piece_back(n, from, to);
+        put_back_victim(n, to, other);
     } else if (f == MOVE_NULL) {
     } else if (f == MOVE_EN_PASSANT) {
-        Square v = to - DIRECTIONS[side][PAWN][0];
-        PieceRecord* victim = n->captured;
-        board[v] = victim;
-        victim->square = v;
-        (*victim->count)++;
-        toggle_bits(other, PAWN, square_bit(v));
-        toggle_bits(side, PAWN, square_bit(from) | square_bit(to));
-        PieceRecord* pawn = board[to];
-        pawn->square = from;
-        pawn->moved = n->old_moved;
-        pawn->has_captured = n->old_has_captured;
-        board[to] = &EMPTY_SQUARE;
-        board[from] = pawn;
-        piece_total[other]++;
-    } else if (f & (MOVE_PROMO_CAPTURE | MOVE_PROMOTION)) {
-        PieceRecord* promoted = board[to];
-        toggle_bits(side, promoted->kind, square_bit(to));
-        promoted->square = -1;
-        promoted->kind = -1;
-        promoted->moved = n->old_moved;
-        promoted->has_captured = n->old_has_captured;
-        (*promoted->count)--;
-        if (f & MOVE_PROMO_CAPTURE) {
-            PieceRecord* victim = n->captured;
-            board[to] = victim;
-            victim->square = to;
-            piece_total[other]++;
-            (*victim->count)++;
-            toggle_bits(other, victim->kind, square_bit(to));
-        } else {
-            board[to] = &EMPTY_SQUARE;
-        }
-        PieceRecord* pawn = n->promoted_pawn;
-        board[from] = pawn;
-        pawn->square = from;
-        (*pawn->count)++;
-        toggle_bits(side, PAWN, square_bit(from));
+        move_piece_back(n, from, to);
+        put_back_victim(n, to - DIRECTIONS[side][PAWN][0], other);
+    } else if (f & MOVE_PROMO_CAPTURE) {
+        remove_promoted(n, to, side);
+        put_back_victim(n, to, other);
+        put_back_pawn(n, from, side);
     } else if (f == MOVE_CASTLE_SHORT || f == MOVE_CASTLE_LONG) {
-        const CastleSquares& c = CASTLE_SQUARES[side][f == MOVE_CASTLE_LONG];
-        castle_bits(side, c);
-        PieceRecord* rook = board[c.rook_to];
-        board[c.rook_from] = rook;
-        rook->square = c.rook_from;
-        rook->moved = n->old_moved;
-        rook->has_captured = n->old_has_captured;
-        PieceRecord* king = board[c.king_to];
-        board[c.king_from] = king;
-        king->square = c.king_from;
-        king->moved = n->old_moved;
-        king->has_captured = n->old_has_captured;
-        board[c.rook_to] = &EMPTY_SQUARE;
-        board[c.king_to] = &EMPTY_SQUARE;
+        uncastle(n, side, CASTLE_SQUARES[side][f == MOVE_CASTLE_LONG]);
         rights_change = true;
+    } else if (f & MOVE_PROMOTION) {
+        remove_promoted(n, to, side);
+        put_back_pawn(n, from, side);
     } else {
-        undo_plain_move(n, f, from, to, other);
+        move_piece_back(n, from, to);
     }
 
     if (rights_change) castle_rights = castle_rights_on_board();
