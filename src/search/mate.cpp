@@ -17,6 +17,9 @@ int root_ply;
 
 namespace {
 
+// A node whose score would be -SCORE_INF.
+constexpr unsigned long NODE_SCORE_FAULT = 4453;
+
 // A horizon node in check: mated unless some move gets out of it.
 int horizon_in_check(const MoveWord* base) {
     for (const MoveWord* m = base; m < move_stack_top; m++) {
@@ -42,62 +45,37 @@ int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
     int a = -beta;
     int b = -alpha;
     MoveWord* const base = move_stack_top;
-    int score;
-    int h;
-    if (tt_probe(depth, a, b, h, score)) goto done;
+    int h, score;
+    if (tt_probe(depth, a, b, h, score)) return leave_node(base, score, NODE_SCORE_FAULT);
 
     // A repetition scores as a draw.
     if (is_repetition()) return 0;
 
-    {
-        // The horizon stores its score with the probe's hash move.
-        const int checked = in_check();
-        if (depth == 0 && !checked) {
-            score = 0;
-            tt_store(0, score, a, b, h);
-            goto done;
-        }
-        gen_count++;
-        gen_all_moves(side_to_move);
-        if (depth == 0) {
-            score = horizon_in_check(base);
-            tt_store(0, score, a, b, h);
-            goto done;
-        }
-        const int n = int(move_stack_top - base);
-
-        // The hash move first, then the list; at depth 1 only checks are
-        // searched, the other moves score 0 with no line.
-        LoopResult loop;
-        if (!move_loop(base, n, first_move(h, n), a, b, pv, loop, checked, false,
-                       [&](int child_alpha, MoveWord* child) {
-                           if (depth == 1 && !in_check()) {
-                               check_pv_room(child);
-                               *child = MOVE_NONE;
-                               return 0;
-                           }
-                           return mate_search(child_alpha, b, depth - 1, child);
-                       })) {
-            move_stack_top = base;
-            return SCORE_TIMEOUT;
-        }
-
-        // No legal move: mate or stalemate; nothing is stored.
-        if (loop.legal == 0) {
-            move_stack_top = base;
-            return checked ? SCORE_MATE : 0;
-        }
-
-        // Store the result.
-        tt_store(depth, loop.best, a, b, loop.best_index);
-        score = loop.best;
+    // The horizon stores its score with the probe's hash move.
+    const int checked = in_check();
+    if (depth == 0 && !checked) {
+        tt_store(0, 0, a, b, h);
+        return leave_node(base, 0, NODE_SCORE_FAULT);
+    }
+    gen_count++;
+    gen_all_moves(side_to_move);
+    if (depth == 0) {
+        score = horizon_in_check(base);
+        tt_store(0, score, a, b, h);
+        return leave_node(base, score, NODE_SCORE_FAULT);
     }
 
-done:
-    // -SCORE_INF cannot come out of a sound search.
-    if (score == -SCORE_INF) fatal_check(4453);
-    move_stack_top = base;
-    return -score;
+    // The hash move first, then the list; at depth 1 only checks are
+    // searched, the other moves score 0 with no line.
+    return search_moves(base, h, depth, a, b, pv, checked, false, NODE_SCORE_FAULT,
+                        [&](int child_alpha, MoveWord* child) {
+                            if (depth == 1 && !in_check()) {
+                                check_pv_room(child);
+                                *child = MOVE_NONE;
+                                return 0;
+                            }
+                            return mate_search(child_alpha, b, depth - 1, child);
+                        });
 }
 
 void mate_solver_start(const SearchLimits& limits, const SearchReporter& reporter) {

@@ -82,4 +82,37 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
     return true;
 }
 
+// How every node of both searches ends with a score: the node's moves leave
+// the move stack and the score goes back in the caller's view. A sound
+// search never ends a node with -SCORE_INF; that ends the program with
+// `fault_line`.
+inline int leave_node(MoveWord* base, int score, unsigned long fault_line) {
+    if (score == -SCORE_INF) fatal_check(fault_line);
+    move_stack_top = base;
+    return -score;
+}
+
+// The rest of a node once its moves are generated at `base`: the move loop
+// (the hash move first), then SCORE_TIMEOUT on a time-out; with no legal
+// move mate or stalemate, in the caller's view and not stored; else the
+// result stored for `depth` and the node left through leave_node.
+template <class ScoreChild>
+inline int search_moves(MoveWord* base, int hash_move, int depth, int a, int b, MoveWord* pv,
+                        int checked, bool child_evaluates, unsigned long fault_line,
+                        ScoreChild&& score_child) {
+    const int n = int(move_stack_top - base);
+    LoopResult loop;
+    if (!move_loop(base, n, first_move(hash_move, n), a, b, pv, loop, checked, child_evaluates,
+                   score_child)) {
+        move_stack_top = base;
+        return SCORE_TIMEOUT;
+    }
+    if (loop.legal == 0) {
+        move_stack_top = base;
+        return checked ? SCORE_MATE : 0;
+    }
+    tt_store(depth, loop.best, a, b, loop.best_index);
+    return leave_node(base, loop.best, fault_line);
+}
+
 }  // namespace tarvik

@@ -14,6 +14,13 @@
 
 namespace tarvik {
 
+namespace {
+
+// A node whose score would be -SCORE_INF.
+constexpr unsigned long NODE_SCORE_FAULT = 4257;
+
+}  // namespace
+
 int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
     visit_count++;
     // A sound window and depth, and room for the line.
@@ -29,74 +36,36 @@ int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
     int a = -beta;
     int b = -alpha;
     MoveWord* const base = move_stack_top;
-    int score;
 
     // An entry deep enough settles the node or narrows its window.
-    int h;
-    if (tt_probe(depth, a, b, h, score)) goto done;
+    int h, score;
+    if (tt_probe(depth, a, b, h, score)) return leave_node(base, score, NODE_SCORE_FAULT);
 
     // A repetition scores as a draw.
-    if (is_repetition()) {
-        move_stack_top = base;
-        return 0;
+    if (is_repetition()) return 0;
+
+    // At the horizon, out of check, the capture search takes over.
+    const int checked = in_check();
+    if (depth == 0 && !checked) return leave_node(base, quiesce(0, a, b, 0, pv), NODE_SCORE_FAULT);
+
+    // Null move: passing and still failing high cuts the node.
+    if (!null_forbidden && !checked && depth > 2 &&
+        history_top->material[side_to_move] >= NULL_MOVE_MATERIAL) {
+        make_move(MOVE_NULL);
+        const int r = search(1, b - 1, b, depth - NULL_MOVE_REDUCTION, pv + 1);
+        unmake_move();
+        if (r == SCORE_TIMEOUT) return r;
+        if (r >= b) return leave_node(base, r, NODE_SCORE_FAULT);
     }
 
-    {
-        // At the horizon, out of check, the capture search takes over.
-        const int checked = in_check();
-        if (depth == 0 && !checked) {
-            score = quiesce(0, a, b, 0, pv);
-            goto done;
-        }
-
-        // Null move: passing and still failing high cuts the node.
-        if (!null_forbidden && !checked && depth > 2 &&
-            history_top->material[side_to_move] >= NULL_MOVE_MATERIAL) {
-            make_move(MOVE_NULL);
-            const int r = search(1, b - 1, b, depth - NULL_MOVE_REDUCTION, pv + 1);
-            unmake_move();
-            if (r == SCORE_TIMEOUT) {
-                move_stack_top = base;
-                return r;
-            }
-            if (r >= b) {
-                score = r;
-                goto done;
-            }
-        }
-
-        // Every pseudo-legal move of the side to move.
-        gen_count++;
-        gen_all_moves(side_to_move);
-        const int n = int(move_stack_top - base);
-
-        // The hash move first, then the list in order.
-        const int new_depth = checked ? depth : depth - 1;
-        LoopResult loop;
-        if (!move_loop(base, n, first_move(h, n), a, b, pv, loop, checked, new_depth == 0,
-                       [&](int child_alpha, MoveWord* child) {
-                           return search(0, child_alpha, b, new_depth, child);
-                       })) {
-            move_stack_top = base;
-            return SCORE_TIMEOUT;
-        }
-
-        // No legal move: mate or stalemate; nothing is stored.
-        if (loop.legal == 0) {
-            move_stack_top = base;
-            return checked ? SCORE_MATE : 0;
-        }
-
-        // Store the result.
-        tt_store(depth, loop.best, a, b, loop.best_index);
-        score = loop.best;
-    }
-
-done:
-    // -SCORE_INF cannot come out of a sound search.
-    if (score == -SCORE_INF) fatal_check(4257);
-    move_stack_top = base;
-    return -score;
+    // Every pseudo-legal move of the side to move, the hash move first.
+    gen_count++;
+    gen_all_moves(side_to_move);
+    const int new_depth = checked ? depth : depth - 1;
+    return search_moves(base, h, depth, a, b, pv, checked, new_depth == 0, NODE_SCORE_FAULT,
+                        [&](int child_alpha, MoveWord* child) {
+                            return search(0, child_alpha, b, new_depth, child);
+                        });
 }
 
 }  // namespace tarvik
