@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/assert.h"
 #include "position/board.h"
 
 namespace tarvik {
@@ -67,6 +68,7 @@ inline void eval_hash_clear(EvalHashEntry& e) {
 
 // Stores `score` for the position with `key`.
 inline void eval_hash_store(EvalHashEntry& e, const PositionKey& key, int score) {
+    TARVIK_ASSERT(score >= -(1 << 19) && score < (1 << 19) && score != EVAL_HASH_EMPTY);
     e.key_word1 = key.word1;
     e.check =
         (key.word0 & ~EVAL_HASH_SCORE_BITS) | (uint64_t(uint32_t(score)) & EVAL_HASH_SCORE_BITS);

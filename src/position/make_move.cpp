@@ -1,5 +1,6 @@
 #include "position/make_move.h"
 
+#include "base/assert.h"
 #include "base/log.h"
 #include "position/bitboards.h"
 #include "position/keys.h"
@@ -232,6 +233,7 @@ void make_move(MoveWord move) {
     const int side = side_to_move;
     const int other = other_side;
     const auto [f, from, to, touches_rights] = open_move(move, 2406, 2407);
+    TARVIK_ASSERT(!carries_squares(f) || board[from]->color == side);
     bool rights_change = touches_rights;
     // The kind flags are exclusive, so the common kinds are tested first.
     if (f == MOVE_QUIET) {
@@ -287,7 +289,10 @@ void unmake_move() {
     other_side = other;
     HistoryEntry* n = history_top;
     HistoryEntry* p = n - 1;
+    // Nothing is taken back past the set-up position.
+    TARVIK_ASSERT(n > history_base);
     const auto [f, from, to, touches_rights] = open_move(p->move_made, 2595, 2596);
+    TARVIK_ASSERT(!carries_squares(f) || board[to]->color == side);
     bool rights_change = touches_rights;
     // In make_move's order; the kind flags are exclusive.
     if (f == MOVE_QUIET || f == MOVE_DOUBLE_STEP) {

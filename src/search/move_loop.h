@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/assert.h"
 #include "base/log.h"
 #include "movegen/attack.h"
 #include "movegen/geometry.h"
@@ -61,6 +62,8 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
         node_count++;
         const int r = score_child(std::max(best, a), child);
         unmake_move();
+        // Every child leaves the move stack as it found it.
+        TARVIK_ASSERT(move_stack_top == base + n);
         if (r == SCORE_TIMEOUT) return false;
         // A cut-off still counts its move as legal.
         base[i] = MOVE_NONE;

@@ -322,6 +322,17 @@ TEST_F(EngineTest, TakingBackAnImpossibleMoveIsFatal) {
         "??tarvik::2654\n");
 }
 
+// The developers' checks are on in the sanitizer build: a take-back past
+// the set-up position stops at once and names the check.
+TEST_F(EngineTest, TakingBackPastTheSetUpPositionTripsACheck) {
+#if defined(TARVIK_CHECKS) && TARVIK_CHECKS
+    support::set_up(START);
+    EXPECT_DEATH(unmake_move(), "make_move.cpp:[0-9]+: check failed: n > history_base");
+#else
+    GTEST_SKIP() << "the checks are compiled out of this build";
+#endif
+}
+
 TEST_F(EngineTest, TheHistoryStackEndsTheProgramInsteadOfOverflowing) {
     support::set_up(START);
     for (int i = 0; i < HISTORY_SIZE - 2; i++) make_move(MOVE_NULL);
