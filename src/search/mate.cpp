@@ -17,8 +17,7 @@ int root_ply;
 
 namespace {
 
-// A node whose score would be -SCORE_INF.
-constexpr unsigned long NODE_SCORE_FAULT = 4453;
+constexpr NodeFaultLines FAULT_LINES = {4294, 4295, 4453};
 
 // A horizon node in check: mated unless some move gets out of it.
 int horizon_in_check(const MoveWord* base) {
@@ -34,47 +33,36 @@ int horizon_in_check(const MoveWord* base) {
 }  // namespace
 
 int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
-    // A sound window and depth, room for the line, and the clock.
-    if (alpha >= beta) fatal_check(4294);
-    if (depth < 0) fatal_check(4295);
-    check_pv_room(pv);
-    pv[0] = MOVE_NONE;
-    if (clock_test()) return SCORE_TIMEOUT;
-
-    // The node's own window and the table.
-    int a = -beta;
-    int b = -alpha;
+    // The window, the clock, the table and the repetition test.
+    NodeWindow w;
+    int settled;
+    if (settled_on_entry(alpha, beta, depth, pv, FAULT_LINES, w, settled)) return settled;
     MoveWord* const base = move_stack_top;
-    int h, score;
-    if (tt_probe(depth, a, b, h, score)) return leave_node(base, score, NODE_SCORE_FAULT);
-
-    // A repetition scores as a draw.
-    if (is_repetition()) return 0;
 
     // The horizon stores its score with the probe's hash move.
     const int checked = in_check();
     if (depth == 0 && !checked) {
-        tt_store(0, 0, a, b, h);
-        return leave_node(base, 0, NODE_SCORE_FAULT);
+        tt_store(0, 0, w.a, w.b, w.hash_move);
+        return leave_node(base, 0, FAULT_LINES);
     }
     gen_count++;
     gen_all_moves(side_to_move);
     if (depth == 0) {
-        score = horizon_in_check(base);
-        tt_store(0, score, a, b, h);
-        return leave_node(base, score, NODE_SCORE_FAULT);
+        const int score = horizon_in_check(base);
+        tt_store(0, score, w.a, w.b, w.hash_move);
+        return leave_node(base, score, FAULT_LINES);
     }
 
     // The hash move first, then the list; at depth 1 only checks are
     // searched, the other moves score 0 with no line.
-    return search_moves(base, h, depth, a, b, pv, checked, false, NODE_SCORE_FAULT,
+    return search_moves(base, w, depth, pv, checked, false, FAULT_LINES,
                         [&](int child_alpha, MoveWord* child) {
                             if (depth == 1 && !in_check()) {
                                 check_pv_room(child);
                                 *child = MOVE_NONE;
                                 return 0;
                             }
-                            return mate_search(child_alpha, b, depth - 1, child);
+                            return mate_search(child_alpha, w.b, depth - 1, child);
                         });
 }
 

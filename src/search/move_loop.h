@@ -1,4 +1,5 @@
-// The move loop of a node, shared by the full-width search and the mate search.
+// The parts of a node that the full-width search and the mate search share:
+// its start, its move loop and its end.
 #pragma once
 
 #include <algorithm>
@@ -9,10 +10,66 @@
 #include "movegen/geometry.h"
 #include "position/board.h"
 #include "position/make_move.h"
+#include "search/clock.h"
 #include "search/score.h"
+#include "search/think.h"
 #include "search/trans_table.h"
 
 namespace tarvik {
+
+// The fatal lines of a node's own checks; each search has its own.
+struct NodeFaultLines {
+    unsigned long window;  // alpha >= beta
+    unsigned long depth;   // depth < 0
+    unsigned long score;   // the node would score -SCORE_INF
+};
+
+// A node's own window (a, b), in the view of its side to move and narrowed
+// by the table, and the list position of the table's move (-1: none).
+struct NodeWindow {
+    int a, b;
+    int hash_move;
+};
+
+// How every node of both searches ends with a score: the node's moves leave
+// the move stack and the score goes back in the caller's view. A sound
+// search never ends a node with -SCORE_INF.
+inline int leave_node(MoveWord* base, int score, const NodeFaultLines& lines) {
+    if (score == -SCORE_INF) fatal_check(lines.score);
+    move_stack_top = base;
+    return -score;
+}
+
+// How every node of both searches starts, from the caller's window (alpha,
+// beta) at `depth`: a sound window and depth, room for the line at `pv`,
+// the clock, the table, the repetition test. True when these settle the
+// node, with its result for the caller in `result` (SCORE_TIMEOUT once time
+// has run out, 0 for a repetition); else `w` is set for the node.
+inline bool settled_on_entry(int alpha, int beta, int depth, MoveWord* pv,
+                             const NodeFaultLines& lines, NodeWindow& w, int& result) {
+    if (alpha >= beta) fatal_check(lines.window);
+    if (depth < 0) fatal_check(lines.depth);
+    check_pv_room(pv);
+    pv[0] = MOVE_NONE;
+    // Out of time: the caller drops everything below.
+    if (clock_test()) {
+        result = SCORE_TIMEOUT;
+        return true;
+    }
+    w.a = -beta;
+    w.b = -alpha;
+    // An entry deep enough settles the node or narrows its window.
+    int score;
+    if (tt_probe(depth, w.a, w.b, w.hash_move, score)) {
+        result = leave_node(move_stack_top, score, lines);
+        return true;
+    }
+    if (is_repetition()) {
+        result = 0;
+        return true;
+    }
+    return false;
+}
 
 // The list position tried first: the move a matching entry named, unless the
 // node's list has no such place ("hash fault!"); the first move without one.
@@ -85,28 +142,18 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
     return true;
 }
 
-// How every node of both searches ends with a score: the node's moves leave
-// the move stack and the score goes back in the caller's view. A sound
-// search never ends a node with -SCORE_INF; that ends the program with
-// `fault_line`.
-inline int leave_node(MoveWord* base, int score, unsigned long fault_line) {
-    if (score == -SCORE_INF) fatal_check(fault_line);
-    move_stack_top = base;
-    return -score;
-}
-
 // The rest of a node once its moves are generated at `base`: the move loop
 // (the hash move first), then SCORE_TIMEOUT on a time-out; with no legal
 // move mate or stalemate, in the caller's view and not stored; else the
 // result stored for `depth` and the node left through leave_node.
 template <class ScoreChild>
-inline int search_moves(MoveWord* base, int hash_move, int depth, int a, int b, MoveWord* pv,
-                        int checked, bool child_evaluates, unsigned long fault_line,
+inline int search_moves(MoveWord* base, const NodeWindow& w, int depth, MoveWord* pv, int checked,
+                        bool child_evaluates, const NodeFaultLines& lines,
                         ScoreChild&& score_child) {
     const int n = int(move_stack_top - base);
     LoopResult loop;
-    if (!move_loop(base, n, first_move(hash_move, n), a, b, pv, loop, checked, child_evaluates,
-                   score_child)) {
+    if (!move_loop(base, n, first_move(w.hash_move, n), w.a, w.b, pv, loop, checked,
+                   child_evaluates, score_child)) {
         move_stack_top = base;
         return SCORE_TIMEOUT;
     }
@@ -114,8 +161,8 @@ inline int search_moves(MoveWord* base, int hash_move, int depth, int a, int b, 
         move_stack_top = base;
         return checked ? SCORE_MATE : 0;
     }
-    tt_store(depth, loop.best, a, b, loop.best_index);
-    return leave_node(base, loop.best, fault_line);
+    tt_store(depth, loop.best, w.a, w.b, loop.best_index);
+    return leave_node(base, loop.best, lines);
 }
 
 }  // namespace tarvik
