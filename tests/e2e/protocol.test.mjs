@@ -74,7 +74,7 @@ test('protover 2 lists the fourteen features in order, xboard asks for time', as
       'feature variants="normal"',
       'feature sigint=0',
       'feature sigterm=0',
-      'feature ping=0',
+      'feature ping=1',
       'feature name=1',
       'feature reuse=0',
       'feature san=1',
