@@ -388,7 +388,7 @@ test('a game longer than the history stack ends the program with line 2390', asy
   const e = await startTarvik();
   await e.waitForRead(); // the prompt comes before start-up empties the journal
   const shuffle = ['Nf3', 'Nf6', 'Ng1', 'Ng8'];
-  const lines = Array.from({ length: 4200 }, (_, i) => shuffle[i % 4].padStart(7) + '\n');
+  const lines = Array.from({ length: 13000 }, (_, i) => shuffle[i % 4].padStart(7) + '\n');
   fs.writeFileSync(path.join(e.cwd, 'game.txt'), lines.join(''));
   e.send('force');
   await e.expect('??tarvik::2390\n', 20000);
