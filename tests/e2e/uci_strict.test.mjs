@@ -145,6 +145,29 @@ test('go ponder holds its bestmove until ponderhit or stop, and names the reply 
   }
 });
 
+test('the journal holds the reply pondered on back until ponderhit', async () => {
+  const c = await StrictUci.start();
+  for (const release of ['ponderhit', 'stop']) {
+    c.send('position startpos moves e2e4 e7e5');
+    c.send('go ponder movetime 100');
+    await c.ready();
+    assert.equal(journal(c.engine), pad('e4'), release);
+    c.send(release);
+    const { move } = await c.bestmove();
+    await c.ready();
+    assert.equal(journal(c.engine), release === 'stop' ? pad('e4') : pad('e4') + pad('e5'), release);
+    // The game goes on from what the journal holds; only an answer that
+    // counted is the engine's own.
+    c.send(`position startpos moves e2e4 e7e5 ${move}`);
+    await c.ready();
+    const san = uciMove(new Chess('rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2'), move).san;
+    const lines = journal(c.engine).split('\n');
+    assert.deepEqual(lines.slice(0, 2), ['     e4', '     e5'], release);
+    if (release === 'stop') assert.equal(lines[2], san.padStart(7));
+    else assert.match(lines[2], new RegExp(`^${san.padStart(7).replace('+', '\\+')} tarvik -?\\d+\\.000$`));
+  }
+});
+
 test('after ponderhit the clock of the go counts from the ponderhit', async () => {
   const c = await StrictUci.start();
   c.send('position startpos moves e2e4 e7e5');
