@@ -74,9 +74,18 @@ bool join_fen(int first, char* fen, int& next) {
     return length > 0;
 }
 
-// The journal then holds `incoming` in its own format: the GUI's moves as
-// "%7s\n", the engine's answers that came back as "%7s tarvik %.3f\n". A game
-// that goes on from the one on disk is appended to, any other is written anew.
+// Appends move `i` of `g` to the journal in its own format: the GUI's moves
+// as "%7s\n", the engine's answers that came back as "%7s tarvik %.3f\n".
+void append_move(const UciGame& g, int i) {
+    if (g.by_engine[i]) {
+        journal_append(621, 623, "%7s tarvik %.3f\n", g.san[i], double(g.score[i]));
+    } else {
+        journal_append(873, 876, "%7s\n", g.san[i]);
+    }
+}
+
+// The journal then holds `incoming`. A game that goes on from the one on
+// disk is appended to, any other is written anew.
 void record_game() {
     const UciGame& old = *game;
     UciGame& now = *incoming;
@@ -99,13 +108,7 @@ void record_game() {
         answer.valid = false;
         empty_journal(681, 682);
     }
-    for (int i = goes_on ? k : 0; i < now.count; i++) {
-        if (now.by_engine[i]) {
-            journal_append(621, 623, "%7s tarvik %.3f\n", now.san[i], double(now.score[i]));
-        } else {
-            journal_append(873, 876, "%7s\n", now.san[i]);
-        }
-    }
+    for (int i = goes_on ? k : 0; i < now.count; i++) append_move(now, i);
     std::swap(game, incoming);
 }
 
@@ -146,8 +149,9 @@ void set_position() {
         std::strcpy(fen, INITIAL_FEN);
         while (i < token_count && !is(tokens[i], "moves")) i++;
     } else if (token_count > 1 && is(tokens[1], "fen")) {
-        if (!join_fen(2, fen, i))
+        if (!join_fen(2, fen, i)) {
             return refuse_position("malformed FEN, the position stays as it was");
+        }
     } else {
         return refuse_position("position needs startpos or fen");
     }
@@ -206,7 +210,7 @@ void hold_back_reply() {
 
 void reply_played() {
     if (!reply_held_back) return;
-    journal_append(873, 876, "%7s\n", game->san[game->count - 1]);
+    append_move(*game, game->count - 1);
     reply_held_back = false;
 }
 

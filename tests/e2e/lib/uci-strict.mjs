@@ -412,6 +412,7 @@ export class StrictUciPlayer extends UciPlayer {
       this.expected = undefined;
       if (hit) {
         this.ponderhits++;
+        this.told++;
         this.send('ponderhit');
         return;
       }
