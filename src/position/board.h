@@ -112,7 +112,7 @@ constexpr Square SQ_A8 = square_at(0, 8), SQ_B8 = square_at(1, 8), SQ_C8 = squar
 constexpr int MAX_POSITION_MOVES = 1024;
 constexpr int QUIET_BUFFER_SIZE = MAX_POSITION_MOVES;
 constexpr int MOVE_STACK_SIZE = 256 * 1024;
-constexpr int HISTORY_SIZE = 4096;  // entry 0 is the guard
+constexpr int HISTORY_SIZE = 12800;  // entry 0 is the guard
 constexpr int ROOT_LIST_SIZE = 256;
 
 // ---- types --------------------------------------------------------------

@@ -30,6 +30,9 @@ struct SearchReporter {
     void (*mate_found)(int entry, int score) = nullptr;
     // Asked at each clock step: true ends the search as a timeout does.
     bool (*input_waiting)() = nullptr;
+    // A root entry is about to be searched in `iteration`; `number` counts
+    // them from 1 in the order searched (the best first).
+    void (*root_move)(int iteration, int entry, int number) = nullptr;
 };
 
 // Prints nothing and lets no input stop the search (the bench, the tools).

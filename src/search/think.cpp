@@ -54,6 +54,7 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         const int s0 = root_list[root_best].score;
         const int alpha0 = s0 - ASPIRATION_WINDOW;
         const int beta0 = s0 + ASPIRATION_WINDOW;
+        if (reporter.root_move != nullptr) reporter.root_move(i, root_best, 1);
         int s = search_root_move(root_best, alpha0, beta0, root_depth);
         if (s == SCORE_TIMEOUT) return time_out(reporter, i);
         if (s <= alpha0) {
@@ -66,8 +67,9 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         report_line(reporter, i, root_best);
 
         // Zero-window scan of the others against the best score.
-        for (int j = 0; j < root_count; j++) {
+        for (int j = 0, number = 2; j < root_count; j++) {
             if (j == root_best) continue;
+            if (reporter.root_move != nullptr) reporter.root_move(i, j, number++);
             const int l = root_list[root_best].score;
             s = search_root_move(j, l, l + 1, root_depth);
             if (s == SCORE_TIMEOUT) return time_out(reporter, i);

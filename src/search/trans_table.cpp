@@ -10,4 +10,13 @@ void clear_trans_tables() {
     }
 }
 
+int tt_fill_permille() {
+    int used = 0;
+    for (int side = WHITE; side <= BLACK; side++) {
+        for (int i = 0; i < TT_FILL_SAMPLE / 2; i++)
+            used += !(trans_table[side][i].control & TT_EMPTY);
+    }
+    return used * 1000 / TT_FILL_SAMPLE;
+}
+
 }  // namespace tarvik

@@ -42,6 +42,12 @@ extern TTEntry* trans_table[2];  // by side to move
 // Marks every entry of both sides' tables empty.
 void clear_trans_tables();
 
+// Slots sampled for the fill figure: the first TT_FILL_SAMPLE / 2 of each side's table.
+constexpr int TT_FILL_SAMPLE = 1000;
+
+// Permille of the sampled slots in use.
+int tt_fill_permille();
+
 // The entry slot of the current position in the table of the side to move.
 inline TTEntry* tt_slot() {
     return &trans_table[side_to_move][history_top->key.word0 & TT_INDEX_MASK];

@@ -74,7 +74,7 @@ test('protover 2 lists the fourteen features in order, xboard asks for time', as
       'feature variants="normal"',
       'feature sigint=0',
       'feature sigterm=0',
-      'feature ping=0',
+      'feature ping=1',
       'feature name=1',
       'feature reuse=0',
       'feature san=1',
@@ -388,7 +388,7 @@ test('a game longer than the history stack ends the program with line 2390', asy
   const e = await startTarvik();
   await e.waitForRead(); // the prompt comes before start-up empties the journal
   const shuffle = ['Nf3', 'Nf6', 'Ng1', 'Ng8'];
-  const lines = Array.from({ length: 4200 }, (_, i) => shuffle[i % 4].padStart(7) + '\n');
+  const lines = Array.from({ length: 13000 }, (_, i) => shuffle[i % 4].padStart(7) + '\n');
   fs.writeFileSync(path.join(e.cwd, 'game.txt'), lines.join(''));
   e.send('force');
   await e.expect('??tarvik::2390\n', 20000);

@@ -8,8 +8,8 @@ import { journal, startTarvik } from './lib/engine.mjs';
 import { run, test } from './lib/harness.mjs';
 
 const TOOL = process.env.TARVIK_TOOL;
-const BESTMOVE = /(?:^|\n)bestmove (\S+)\n/;
-const INFO = /^info depth (\d+) score (cp|mate) (-?\d+) nodes (\d+) time (\d+) nps (\d+) pv( [a-h][1-8][a-h][1-8][qrbn]?)+$/;
+const BESTMOVE = /(?:^|\n)bestmove (\S+)(?: ponder \S+)?\n/;
+const INFO = /^info depth (\d+) score (cp|mate) (-?\d+) nodes (\d+) time (\d+) nps (\d+) hashfull (\d+) pv( [a-h][1-8][a-h][1-8][qrbn]?)+$/;
 
 // A fresh engine that has chosen UCI and answered the handshake.
 async function startUci() {
@@ -30,7 +30,8 @@ async function go(e, args, ms = 20000) {
   const sent = Date.now();
   e.send(`go ${args}`);
   const m = await e.expect(BESTMOVE, ms);
-  const info = m.before.split('\n').filter((l) => l.startsWith('info '));
+  // currmove lines have their own form (the strict client's tests read them).
+  const info = m.before.split('\n').filter((l) => l.startsWith('info ') && !/ currmove /.test(l));
   return { move: m[1], info, ms: Date.now() - sent };
 }
 
@@ -46,11 +47,11 @@ test('uci answers with its name, author and uciok; isready with readyok; no xboa
   e.send('uci');
   const m = await e.expect('uciok\n');
   // The prompt "> " ends its line first.
-  assert.equal(m.before, '\nid name TARVIK 3.51 XV\nid author H. Dorvalen\n');
+  assert.match(m.before, /^\nid name TARVIK 3.51 XV\nid author H. Dorvalen\n(option name [^\n]+\n)+$/);
   assert.equal(await ready(e), '');
   e.send('setoption name Hash value 64');
   e.send('setoption name Clear Hash');
-  assert.equal(await ready(e), 'info string unknown option Hash\ninfo string unknown option Clear Hash\n');
+  assert.equal(await ready(e), 'info string unknown option Hash\n');
   // xboard's commands mean nothing here.
   e.send('protover 2');
   e.send('new');
@@ -144,13 +145,11 @@ test('a FEN that cannot be set up leaves the position and the journal as they we
   assert.match(await ready(e), /^info string malformed FEN \(2030\)[^\n]*\n$/);
   e.send('position');
   assert.match(await ready(e), /^info string position needs startpos or fen\n$/);
-  // The game before the first bad FEN stands.
+  // The game before the first bad FEN stands, but no move is given for it:
+  // the GUI's position is another.
   assert.equal(journal(e), pad('e4') + pad('e5'));
-  const chess = new Chess();
-  chess.move('e4');
-  chess.move('e5');
   const { move } = await go(e, 'depth 3');
-  assert.ok(legal(chess, move), move);
+  assert.equal(move, '0000');
 });
 
 test("the engine's answer that comes back is journalled as its own move; a new game starts afresh", async () => {
@@ -288,7 +287,7 @@ test('go mate N gives the shortest mate within N moves, or says there is none', 
     const chess = new Chess(fen);
     assert.ok(legal(chess, move), move);
     if (mate === 0) {
-      assert.equal(info.at(-1), `info string no mate in ${n}`);
+      assert.ok(info.includes(`info string no mate in ${n}`), info.join('\n'));
       continue;
     }
     // The reported line mates in as many moves as the score says, starting
@@ -309,7 +308,7 @@ test('stop ends go mate when no mate is near', async () => {
   await e.expect(/(?:^|\n)info depth 3 /, 10000);
   e.send('stop');
   const m = await e.expect(BESTMOVE, 1000);
-  assert.match(m.before, /\ninfo string stopped before a mate in 20 was found$/);
+  assert.match(m.before, /\ninfo string stopped before a mate in 20 was found\n/);
   assert.ok(legal(new Chess(), m[1]), m[1]);
 });
 
@@ -361,8 +360,8 @@ test('quit ends the program with status 0, also during a search; so does the end
 
 test('a line past the reader is ignored with a notice', async () => {
   const e = await startUci();
-  e.send('position startpos moves ' + 'g1f3 '.repeat(14000));
-  assert.equal(await ready(e), 'info string a line longer than 65535 characters is ignored\n');
+  e.send('position startpos moves ' + 'g1f3 '.repeat(30000));
+  assert.equal(await ready(e), 'info string a line longer than 131071 characters is ignored\n');
   e.send('position startpos moves e2e4');
   assert.equal(await ready(e), '');
   assert.equal(journal(e), pad('e4'));

@@ -2,7 +2,10 @@
 // strength limited) over the referee: every move is checked with chess.js, and
 // TARVIK must never be refused a position or crash.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { UciPlayer, findProgram, playGame, points } from './lib/referee.mjs';
+import { StrictUciPlayer } from './lib/uci-strict.mjs';
 import { SKIP, run, test } from './lib/harness.mjs';
 
 const stockfish = findProgram('stockfish');
@@ -39,6 +42,21 @@ for (const { tarvik, moves, go } of GAMES) {
     assert.equal(game.exit[tarvik === 'w' ? 'white' : 'black'], 0);
   });
 }
-test('score', () => console.log(`       TARVIK scored ${score} of ${GAMES.length}`));
+// Pondering through the strict client, which fails a bestmove before
+// ponderhit or stop and any illegal move it names.
+test('TARVIK (UCI) pondering with White after e4 e5: ponderhits, and the journal holds the game', async () => {
+  const t = new StrictUciPlayer('tarvik', { goCommand: 'go wtime 20000 btime 20000 winc 100 binc 100', ponder: true });
+  const s = new UciPlayer('stockfish', { command: stockfish, options: STOCKFISH_OPTIONS, goCommand: 'go movetime 100' });
+  const game = await playGame({ white: t, black: s, moves: ['e4', 'e5'], maxPlies: 200 });
+  score += points(game.result, 'w');
+  console.log(`       ${game.result} {${game.reason}} after ${game.moves.length} plies, ${t.ponderhits} ponderhits of ${t.pondered}`);
+  assert.equal(game.exit.white, 0);
+  assert.ok(t.ponderhits > 0);
+  // The moves the engine saw played, its own marked, and no move it only pondered on.
+  const lines = fs.readFileSync(path.join(t.engine.cwd, 'game.txt'), 'utf8').split('\n').slice(0, -1);
+  assert.deepEqual(lines.map((l) => l.trim().split(' ')[0]), ['e4', 'e5', ...game.moves].slice(0, t.told));
+  lines.forEach((l, i) => assert.equal(/ tarvik /.test(l), i >= 2 && i % 2 === 0, l));
+});
+test('score', () => console.log(`       TARVIK scored ${score} of ${GAMES.length + 1}`));
 
 await run();

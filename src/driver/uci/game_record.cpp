@@ -1,5 +1,6 @@
 #include "driver/uci/game_record.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -40,6 +41,9 @@ struct Answer {
 };
 Answer answer;
 
+bool refused = false;
+bool reply_held_back = false;  // the journal lacks the game's last move
+
 // Sets the board up from `fen` and builds its root list without ending the
 // program: 0, or for a text or a position that set-up refuses the fatal line
 // that set-up would end with (the board then undefined).
@@ -71,18 +75,18 @@ bool join_fen(int first, char* fen, int& next) {
     return length > 0;
 }
 
-// The root-list entry whose UCI text is `text`, or -1.
-int find_uci_move(const char* text) {
-    for (int i = 0; i < root_count; i++) {
-        move_to_standard_coord(root_list[i].move);
-        if (is(move_text, text)) return i;
+// Appends move `i` of `g` to the journal in its own format: the GUI's moves
+// as "%7s\n", the engine's answers that came back as "%7s tarvik %.3f\n".
+void append_move(const UciGame& g, int i) {
+    if (g.by_engine[i]) {
+        journal_append(621, 623, "%7s tarvik %.3f\n", g.san[i], double(g.score[i]));
+    } else {
+        journal_append(873, 876, "%7s\n", g.san[i]);
     }
-    return -1;
 }
 
-// The journal then holds `incoming` in its own format: the GUI's moves as
-// "%7s\n", the engine's answers that came back as "%7s tarvik %.3f\n". A game
-// that goes on from the one on disk is appended to, any other is written anew.
+// The journal then holds `incoming`. A game that goes on from the one on
+// disk is appended to, any other is written anew.
 void record_game() {
     const UciGame& old = *game;
     UciGame& now = *incoming;
@@ -105,17 +109,39 @@ void record_game() {
         answer.valid = false;
         empty_journal(681, 682);
     }
-    for (int i = goes_on ? k : 0; i < now.count; i++) {
-        if (now.by_engine[i]) {
-            journal_append(621, 623, "%7s tarvik %.3f\n", now.san[i], double(now.score[i]));
-        } else {
-            journal_append(873, 876, "%7s\n", now.san[i]);
-        }
-    }
+    for (int i = goes_on ? k : 0; i < now.count; i++) append_move(now, i);
     std::swap(game, incoming);
 }
 
 }  // namespace
+
+int find_uci_move(const char* text) {
+    constexpr int UCI_MOVE_TEXT_SIZE = 8;  // e7e8q and its terminating zero
+    char wanted[UCI_MOVE_TEXT_SIZE];
+    if (std::strlen(text) >= sizeof wanted) return -1;
+    std::strcpy(wanted, text);
+    if (wanted[4] != '\0' && std::strchr("QRBN", wanted[4]) != nullptr) wanted[4] += 'a' - 'A';
+    for (int i = 0; i < root_count; i++) {
+        move_to_standard_coord(root_list[i].move);
+        if (is(move_text, wanted)) return i;
+    }
+    return -1;
+}
+
+void refuse_position(const char* format, ...) {
+    log_printf("info string ");
+    va_list args;
+    va_start(args, format);
+    char text[WORD_SIZE];
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    log_printf("%s\n", text);
+    refused = true;
+}
+
+bool position_refused() {
+    return refused;
+}
 
 void set_position() {
     char fen[FEN_BUFFER_SIZE];
@@ -125,31 +151,29 @@ void set_position() {
         while (i < token_count && !is(tokens[i], "moves")) i++;
     } else if (token_count > 1 && is(tokens[1], "fen")) {
         if (!join_fen(2, fen, i)) {
-            log_printf("info string malformed FEN, the position stays as it was\n");
-            return;
+            return refuse_position("malformed FEN, the position stays as it was");
         }
     } else {
-        log_printf("info string position needs startpos or fen\n");
-        return;
+        return refuse_position("position needs startpos or fen");
     }
     if (const unsigned long fault = try_set_up(fen)) {
-        log_printf("info string malformed FEN (%lu), the position stays as it was\n", fault);
         set_up_game();
-        return;
+        return refuse_position("malformed FEN (%lu), the position stays as it was", fault);
     }
 
+    refused = false;
     std::strcpy(incoming->fen, fen);
     incoming->count = 0;
     for (i++; i < token_count; i++) {
         if (incoming->count == UCI_GAME_PLIES) {
-            log_printf("info string more than %d moves, %s and the moves after it are dropped\n",
-                       UCI_GAME_PLIES, tokens[i]);
+            refuse_position("more than %d moves, %s and the moves after it are dropped",
+                            UCI_GAME_PLIES, tokens[i]);
             break;
         }
         gen_root_moves();
         const int j = find_uci_move(tokens[i]);
         if (j < 0) {
-            log_printf("info string illegal move %s\n", tokens[i]);
+            refuse_position("illegal move %s", tokens[i]);
             break;
         }
         const MoveWord m = root_list[j].move;
@@ -166,6 +190,7 @@ void start_game_record() {
     std::strcpy(game->fen, INITIAL_FEN);
     game->count = 0;
     answer.valid = false;
+    refused = false;
     set_up_game();
 }
 
@@ -176,6 +201,27 @@ void new_game() {
 
 void remember_answer(MoveWord move, int score) {
     answer = {true, move, score};
+}
+
+void hold_back_reply() {
+    if (refused || game->count == 0) return;
+    remove_journal_moves(1, 881, 882, 883);
+    reply_held_back = true;
+}
+
+void reply_played() {
+    if (!reply_held_back) return;
+    append_move(*game, game->count - 1);
+    reply_held_back = false;
+}
+
+// The answer was for a position the game never had.
+void reply_not_played() {
+    if (!reply_held_back) return;
+    game->count--;
+    reply_held_back = false;
+    answer.valid = false;
+    set_up_game();
 }
 
 }  // namespace tarvik

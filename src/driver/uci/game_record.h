@@ -6,17 +6,37 @@
 
 namespace tarvik {
 
-// Moves of a game, with room left on the history stack for the search line.
+// Moves of a game, with room left on the history stack for the search line:
+// no legal game has 6000 moves.
 constexpr int UCI_GAME_PLIES = HISTORY_SIZE - 512;
+static_assert(UCI_GAME_PLIES >= 12000);
 
 // The game so far is the start position with no moves, and the board holds
 // it (the journal is left alone).
 void start_game_record();
 
 // position startpos|fen FEN [moves M1 M2 ...], from tokens. A FEN that cannot
-// be set up leaves the game as it was; an illegal move drops it and the
-// moves after it.
+// be set up leaves the game as it was; at an illegal move the game keeps the
+// moves before it. Either way the position is refused.
 void set_position();
+
+// The last position line could not be taken (`position_refused`): go answers
+// no move until a position is set again. The reason is printed as an info
+// string.
+__attribute__((format(printf, 1, 2))) void refuse_position(const char* format, ...);
+bool position_refused();
+
+// The root-list entry whose UCI text is `text`, or -1. GUIs also write the
+// promotion letter in upper case.
+int find_uci_move(const char* text);
+
+// go ponder searches the position after the reply it expects, which is no
+// move of the game yet: the journal holds that last move back until
+// reply_played (ponderhit); reply_not_played (the pondering ended without
+// it) drops it from the game.
+void hold_back_reply();
+void reply_played();
+void reply_not_played();
 
 // ucinewgame: the start position, the journal emptied.
 void new_game();

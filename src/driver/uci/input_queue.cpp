@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "driver/uci/go.h"
 #include "driver/words.h"
 
 namespace tarvik {
@@ -17,18 +18,20 @@ int token_count = 0;
 
 namespace {
 
-char queued[UCI_QUEUE_LINES][UCI_LINE_SIZE];  // lines that came during a search
-int queue_head = 0;
-int queue_count = 0;
+char search_line[UCI_LINE_SIZE];  // a line read during a search
+
+// The lines that came during a search, oldest first, in a ring of text:
+// each is a byte that says whether it was too long, its text and its
+// terminating zero.
+char waiting[UCI_WAITING_SIZE];
+int waiting_head = 0;
+int waiting_bytes = 0;
 bool input_ended = false;
 
-// One line of standard input, without its newline. A line that does not fit
-// is read to its end and comes back empty, with a notice. False at the end
-// of input.
-bool read_line(char* line) {
+bool read_line(char* line, bool& overlong) {
     if (input_ended) return false;
     int n = 0;
-    bool overlong = false;
+    overlong = false;
     int c;
     while ((c = std::getchar()) != EOF && c != '\n') {
         if (n < UCI_LINE_SIZE - 1) {
@@ -41,52 +44,75 @@ bool read_line(char* line) {
         input_ended = true;
         if (n == 0 && !overlong) return false;
     }
-    line[overlong ? 0 : n] = '\0';
-    if (overlong) log_printf("info string a line longer than %d characters is ignored\n", n);
+    line[n] = '\0';
+    return true;
+}
+
+// Keeps `line` until the search ends; false when the ring has no room.
+bool keep_waiting(const char* line, bool overlong) {
+    const int length = int(std::strlen(line));
+    if (waiting_bytes + length + 2 > UCI_WAITING_SIZE) return false;
+    int at = (waiting_head + waiting_bytes) % UCI_WAITING_SIZE;
+    waiting[at] = overlong ? 1 : 0;
+    for (int i = 0; i <= length; i++) {
+        at = (at + 1) % UCI_WAITING_SIZE;
+        waiting[at] = line[i];
+    }
+    waiting_bytes += length + 2;
     return true;
 }
 
 }  // namespace
 
 void reset_uci_input() {
-    queue_head = queue_count = 0;
+    waiting_head = waiting_bytes = 0;
     input_ended = false;
 }
 
-bool next_line(char* line) {
-    if (queue_count > 0) {
-        std::strcpy(line, queued[queue_head]);
-        queue_head = (queue_head + 1) % UCI_QUEUE_LINES;
-        queue_count--;
-        return true;
-    }
-    return read_line(line);
+bool next_line(char* line, bool& overlong) {
+    if (waiting_bytes == 0) return read_line(line, overlong);
+    overlong = waiting[waiting_head] != 0;
+    int n = 0;
+    do {
+        waiting_head = (waiting_head + 1) % UCI_WAITING_SIZE;
+        line[n] = waiting[waiting_head];
+    } while (line[n++] != '\0');
+    waiting_head = (waiting_head + 1) % UCI_WAITING_SIZE;
+    waiting_bytes -= n + 1;
+    return true;
 }
 
 bool read_during_search(bool block) {
     while (true) {
-        if (queue_count == UCI_QUEUE_LINES) return true;
         if (!block) {
             pollfd p = {STDIN_FILENO, POLLIN, 0};
             if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
         }
-        char* slot = queued[(queue_head + queue_count) % UCI_QUEUE_LINES];
-        if (!read_line(slot)) {
+        bool overlong;
+        if (!read_line(search_line, overlong)) {
             stop_request = StopRequest::QUIT;
             return true;
         }
         char word[WORD_SIZE];
-        if (first_word(slot, word) == nullptr) continue;
-        if (is(word, "isready")) {
+        if (first_word(search_line, word) == nullptr) continue;
+        if (overlong) {
+            // Its notice comes in its turn.
+        } else if (is(word, "isready")) {
             log_printf("readyok\n");
+            continue;
         } else if (is(word, "stop")) {
             stop_request = StopRequest::STOP;
             return true;
         } else if (is(word, "quit")) {
             stop_request = StopRequest::QUIT;
             return true;
-        } else {
-            queue_count++;
+        } else if (is(word, "ponderhit")) {
+            // Outside pondering it means nothing.
+            if (take_ponderhit() && block) return true;
+            continue;
+        }
+        if (!keep_waiting(search_line, overlong)) {
+            log_printf("info string too many lines wait for the search, %s is dropped\n", word);
         }
     }
 }

@@ -2,13 +2,16 @@
 // during a search, and the words of the command being answered.
 #pragma once
 
+#include "position/board.h"
+
 namespace tarvik {
 
 // A position line carries the whole game; a longer line is ignored.
-constexpr int UCI_LINE_SIZE = 65536;
-// Lines that arrive during a search and wait for its end; one more ends it.
-constexpr int UCI_QUEUE_LINES = 16;
+constexpr int UCI_LINE_SIZE = 131072;
 constexpr int MAX_TOKENS = UCI_LINE_SIZE / 2;  // one-letter words between single blanks
+// Text of the lines that arrive during a search and wait for its end: far
+// more than any GUI sends; a line that no longer fits is dropped with a notice.
+constexpr int UCI_WAITING_SIZE = 4 * 1024 * 1024;
 
 // What ended the search besides its own limits.
 enum class StopRequest { NONE, STOP, QUIT };
@@ -18,18 +21,20 @@ extern StopRequest stop_request;
 extern char* tokens[MAX_TOKENS];
 extern int token_count;
 
-// Forgets the queue and a seen end of input.
+// Forgets the waiting lines and a seen end of input.
 void reset_uci_input();
 
 // A line kept during the last search first, then standard input; without
-// its newline. False at the end of input.
-bool next_line(char* line);
+// its newline. A line longer than the buffer comes back cut, with
+// `overlong` set (the rest of it is read and dropped). False at the end of
+// input.
+bool next_line(char* line, bool& overlong);
 
 // Reads what arrives while a search runs, waiting for a line when `block`
-// (the answer to go infinite waits for stop): isready is answered at once,
-// stop and quit (and the end of input) end the search, every other line waits
-// for its end. A full queue ends the search too, so that no line is lost.
-// True when the search must end.
+// (the search is over, but go infinite or go ponder may not answer yet):
+// isready is answered at once, stop and quit (and the end of input) end the
+// search, ponderhit ends the pondering, every other line waits for the
+// search's end, however many. True when the search must end.
 bool read_during_search(bool block);
 
 // read_during_search without waiting: the search's input poll.

@@ -17,7 +17,7 @@ namespace tarvik {
 namespace {
 
 // The solver's depths up to a mate in `moves`, with their info lines.
-void solve_mate_in(int moves, const SearchLimits& limits) {
+bool solve_mate_in(int moves, const SearchLimits& limits) {
     mate_solver_start(limits, UCI_REPORTER);
     int64_t nodes = 0;
     const int last = 2 * std::min(moves, (MATE_DEPTH_LIMIT + 1) / 2) - 1;
@@ -27,17 +27,18 @@ void solve_mate_in(int moves, const SearchLimits& limits) {
         nodes += node_count;
         if (j == MATE_TIMED_OUT) {
             log_printf("info string stopped before a mate in %d was found\n", moves);
-            return;
+            return false;
         }
         if (j >= 0) {
             root_best = j;
             root_list[j].score = score;
             print_mate_info(d, (d + 1) / 2, root_list[j].move, nodes);
-            return;
+            return true;
         }
         print_depth_info(d, nodes);
     }
     log_printf("info string no mate in %d\n", moves);
+    return false;
 }
 
 }  // namespace
@@ -46,10 +47,11 @@ void solve_mate_in(int moves, const SearchLimits& limits) {
 // cannot cut its depths short (a mate first seen at depth d is then a mate
 // in (d + 1) / 2), and leaves them empty: its horizon entries are bounds of
 // its own narrow window, not of a real search.
-void solve_mate(int moves, const SearchLimits& limits) {
+bool solve_mate(int moves, const SearchLimits& limits) {
     clear_trans_tables();
-    solve_mate_in(moves, limits);
+    const bool found = solve_mate_in(moves, limits);
     clear_trans_tables();
+    return found;
 }
 
 }  // namespace tarvik

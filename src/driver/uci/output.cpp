@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/log.h"
@@ -23,11 +24,25 @@ namespace tarvik {
 namespace {
 
 constexpr int PV_TEXT_SIZE = 4096;
+constexpr int LINE_MOVES = PV_TEXT_SIZE / 5;  // every move text takes 5 characters or more
+// A line that the table cut short is filled up from the table to this many plies.
+constexpr int LINE_FROM_TABLE = 64;
+// currmove lines start once a search has run this long.
+constexpr int CURRMOVE_AFTER_MS = 1000;
 
 using WallClock = std::chrono::steady_clock;
 WallClock::time_point search_start;
 int64_t visits_at_start;
+
+// The line last written by line_to_uci: its text, its moves, and whether it
+// ends in checkmate.
 char pv_text[PV_TEXT_SIZE];
+MoveWord line_moves[LINE_MOVES];
+int line_length = 0;
+bool line_mates = false;
+// The moves of the last info line with a line: bestmove's ponder reads it.
+MoveWord shown_line[LINE_MOVES];
+int shown_length = 0;
 
 int64_t elapsed_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(WallClock::now() - search_start)
@@ -40,40 +55,98 @@ void print_counters(int64_t nodes) {
                nodes * 1000 / std::max<int64_t>(ms, 1));
 }
 
-// The UCI texts of `move` and of the line `rest` behind it into pv_text,
-// played through on the board and taken back. Like the thinking line, the
-// line ends after a move played from a repeated position; it also ends
-// before a move that is not legal where it stands. Returns the moves written.
-int line_to_uci(MoveWord move, const MoveWord* rest) {
-    int n = 0;
+// Whether the side to move has a legal move; the move stack is left as it was.
+bool has_legal_move() {
+    MoveWord* const base = move_stack_top;
+    gen_all_moves(side_to_move, other_side);
+    bool found = false;
+    for (MoveWord* m = base; m < move_stack_top && !found; m++) {
+        make_move(*m);
+        found = !mover_in_check();
+        unmake_move();
+    }
+    move_stack_top = base;
+    return found;
+}
+
+// The move that the table keeps for the current position, if it is legal
+// here; MOVE_NONE otherwise.
+MoveWord table_move() {
+    const TTEntry* e = tt_slot();
+    const PositionKey& key = history_top->key;
+    if ((e->control & TT_EMPTY) || e->key_word1 != key.word1 ||
+        ((e->control ^ key.word0) & TT_KEY_BITS) || e->move_index < 0) {
+        return MOVE_NONE;
+    }
+    MoveWord* const base = move_stack_top;
+    gen_all_moves(side_to_move, other_side);
+    MoveWord m = MOVE_NONE;
+    if (e->move_index < move_stack_top - base) {
+        m = base[e->move_index];
+        make_move(m);
+        if (mover_in_check()) m = MOVE_NONE;
+        unmake_move();
+    }
+    move_stack_top = base;
+    return m;
+}
+
+// Appends `m`'s UCI text to pv_text and `m` to line_moves; false when it
+// does not fit.
+bool add_to_line(MoveWord m, int& length) {
+    move_to_standard_coord(m);
+    const int width = int(std::strlen(move_text)) + 1;
+    if (length + width >= PV_TEXT_SIZE) return false;
+    std::snprintf(pv_text + length, PV_TEXT_SIZE - length, " %s", move_text);
+    length += width;
+    line_moves[line_length++] = m;
+    return true;
+}
+
+// The UCI texts of `move` and of the line `rest` behind it, played through
+// on the board and taken back. Like the thinking line, the line ends after a
+// move played from a repeated position; it also ends before a move that is
+// not legal where it stands. With `fill`, the line goes on with the moves
+// the table keeps where an entry cut it short: a mate's distance, a reply
+// to ponder on.
+void line_to_uci(MoveWord move, const MoveWord* rest, bool fill) {
     int made = 0;
     int length = 0;
     pv_text[0] = '\0';
+    line_length = 0;
+    bool repeated = false;
     for (MoveWord m = move; m != MOVE_NONE && move_flags(m) != MOVE_NULL; m = *rest++) {
         move_to_san(m);
-        if (is(move_text, "??")) break;
-        move_to_standard_coord(m);
-        const int width = int(std::strlen(move_text)) + 1;
-        if (length + width >= PV_TEXT_SIZE) break;
-        std::snprintf(pv_text + length, PV_TEXT_SIZE - length, " %s", move_text);
-        length += width;
-        n++;
-        if (is_repetition()) break;
+        if (is(move_text, "??") || !add_to_line(m, length)) break;
+        repeated = is_repetition();
+        make_move(m);
+        made++;
+        if (repeated) break;
+    }
+    while (fill && !repeated && made > 0 && made < LINE_FROM_TABLE) {
+        const MoveWord m = table_move();
+        if (m == MOVE_NONE || !add_to_line(m, length)) break;
+        repeated = is_repetition();
         make_move(m);
         made++;
     }
+    line_mates = made > 0 && in_check() && !has_legal_move();
     while (made-- > 0) unmake_move();
-    return n;
 }
 
-// "cp X" with X = score / 3, a pawn being 300; beyond MATE_THRESHOLD
-// "mate N", N the mating side's moves in a line of `plies` moves, negative
-// when the engine is the one mated.
-void print_score(int score, int plies) {
-    if (score > MATE_THRESHOLD) {
-        log_printf(" score mate %d", std::max(1, (plies + 1) / 2));
-    } else if (score < -MATE_THRESHOLD) {
-        log_printf(" score mate -%d", std::max(1, plies / 2));
+void keep_shown_line() {
+    std::copy(line_moves, line_moves + line_length, shown_line);
+    shown_length = line_length;
+}
+
+// "cp X" with X = score / 3, a pawn being 300. A mate score carries no
+// distance: "mate N" only where the line ends in that mate, N the mating
+// side's moves, negative when the engine is the one mated.
+void print_score(int score) {
+    if (score > MATE_THRESHOLD && line_mates && line_length % 2 == 1) {
+        log_printf(" score mate %d", (line_length + 1) / 2);
+    } else if (score < -MATE_THRESHOLD && line_mates && line_length % 2 == 0) {
+        log_printf(" score mate -%d", line_length / 2);
     } else {
         log_printf(" score cp %ld", std::lround(score / 3.0));
     }
@@ -81,11 +154,13 @@ void print_score(int score, int plies) {
 
 // One info line: the root entry's score and line.
 void print_thinking_info(int iteration, int entry, const MoveWord* rest) {
-    const int plies = line_to_uci(root_list[entry].move, rest);
+    const int score = root_list[entry].score;
+    line_to_uci(root_list[entry].move, rest, std::abs(score) > MATE_THRESHOLD);
+    keep_shown_line();
     log_printf("info depth %d", iteration);
-    print_score(root_list[entry].score, plies);
+    print_score(score);
     print_counters(visit_count - visits_at_start);
-    log_printf(" pv%s\n", pv_text);
+    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
 }
 
 // A search out of time: its counters alone.
@@ -93,6 +168,13 @@ void print_time_out(int) {
     log_printf("info");
     print_counters(visit_count - visits_at_start);
     log_printf("\n");
+}
+
+// The root move about to be searched, once the search has run a while.
+void print_root_move(int iteration, int entry, int number) {
+    if (elapsed_ms() < CURRMOVE_AFTER_MS) return;
+    move_to_standard_coord(root_list[entry].move);
+    log_printf("info depth %d currmove %s currmovenumber %d\n", iteration, move_text, number);
 }
 
 }  // namespace
@@ -103,24 +185,52 @@ const SearchReporter UCI_REPORTER = {
     .thinking_line = print_thinking_info,
     .time_out = print_time_out,
     .input_waiting = poll_during_search,
+    .root_move = print_root_move,
+};
+
+const SearchReporter UCI_DEAF_REPORTER = {
+    .thinking_line = print_thinking_info,
+    .time_out = print_time_out,
 };
 
 void start_search_output() {
     search_start = WallClock::now();
     visits_at_start = visit_count;
+    shown_length = 0;
 }
 
 void print_depth_info(int depth, int64_t nodes) {
     log_printf("info depth %d", depth);
     print_counters(nodes);
-    log_printf("\n");
+    log_printf(" hashfull %d\n", tt_fill_permille());
 }
 
 void print_mate_info(int depth, int moves, MoveWord move, int64_t nodes) {
-    line_to_uci(move, pv_buffer);
+    line_to_uci(move, pv_buffer, true);
+    keep_shown_line();
     log_printf("info depth %d score mate %d", depth, moves);
     print_counters(nodes);
-    log_printf(" pv%s\n", pv_text);
+    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
+}
+
+void print_bestmove(MoveWord best) {
+    MoveWord reply = MOVE_NONE;
+    if (shown_length > 0 && shown_line[0] == best) {
+        if (shown_length > 1) reply = shown_line[1];
+    } else {
+        constexpr MoveWord NO_LINE[] = {MOVE_NONE};
+        line_to_uci(best, NO_LINE, true);
+        if (line_length > 1) reply = line_moves[1];
+    }
+    move_to_standard_coord(best);
+    log_printf("bestmove %s", move_text);
+    if (reply != MOVE_NONE) {
+        make_move(best);
+        move_to_standard_coord(reply);
+        unmake_move();
+        log_printf(" ponder %s", move_text);
+    }
+    log_printf("\n");
 }
 
 }  // namespace tarvik

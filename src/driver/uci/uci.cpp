@@ -1,5 +1,8 @@
 #include "driver/uci/uci.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "base/log.h"
@@ -8,6 +11,8 @@
 #include "driver/uci/go.h"
 #include "driver/uci/input_queue.h"
 #include "driver/words.h"
+#include "eval/evaluate.h"
+#include "search/trans_table.h"
 
 namespace tarvik {
 
@@ -16,23 +21,50 @@ namespace {
 constexpr const char* AUTHOR = "H. Dorvalen";
 
 char command_line[UCI_LINE_SIZE];
+bool command_overlong = false;
 
 void send_id() {
     log_printf("id name TARVIK %s\n", VERSION_TEXT);
     log_printf("id author %s\n", AUTHOR);
+    log_printf("option name Ponder type check default false\n");
+    log_printf("option name Clear Hash type button\n");
     log_printf("uciok\n");
 }
 
-// No options are offered: every name is unknown.
+// setoption name NAME [value VALUE], the name compared without regard to
+// case. Ponder needs nothing of its own: go ponder says when to ponder.
+// Unknown names are reported.
 void set_option() {
-    log_printf("info string unknown option");
+    char name[WORD_SIZE] = "";
     int i = 1;
     if (i < token_count && is(tokens[i], "name")) i++;
-    for (; i < token_count && !is(tokens[i], "value"); i++) log_printf(" %s", tokens[i]);
-    log_printf("\n");
+    for (int length = 0; i < token_count && !is(tokens[i], "value"); i++) {
+        length += std::snprintf(name + length, sizeof name - length, "%s%s", length ? " " : "",
+                                tokens[i]);
+        length = std::min(length, int(sizeof name) - 1);
+    }
+    if (strcasecmp(name, "Clear Hash") == 0) {
+        clear_trans_tables();
+        clear_eval_hash_tables();
+    } else if (strcasecmp(name, "Ponder") != 0) {
+        log_printf("info string unknown option %s\n", name);
+    }
 }
 
-void interpret_uci(char* line) {
+void interpret_uci(char* line, bool overlong) {
+    if (overlong) {
+        // A position line that is not read leaves no position to answer for.
+        constexpr const char* NOTICE = "a line longer than %d characters is ignored";
+        char word[WORD_SIZE];
+        if (first_word(line, word) != nullptr && is(word, "position")) {
+            refuse_position(NOTICE, UCI_LINE_SIZE - 1);
+        } else {
+            log_printf("info string ");
+            log_printf(NOTICE, UCI_LINE_SIZE - 1);
+            log_printf("\n");
+        }
+        return;
+    }
     split_words(line);
     if (token_count == 0) return;
     const char* word = tokens[0];
@@ -64,8 +96,8 @@ void uci_loop(const char* first_line) {
     // The prompt "> " has no newline of its own: the answer must begin a line.
     log_printf("\n");
     do {
-        interpret_uci(command_line);
-    } while (next_line(command_line));
+        interpret_uci(command_line, command_overlong);
+    } while (next_line(command_line, command_overlong));
 }
 
 }  // namespace tarvik

@@ -155,14 +155,18 @@ export class UciPlayer {
     this.engine = this.command
       ? new Engine(this.command, { cwd, name: this.name })
       : await startTarvik({ cwd, name: this.name });
-    this.engine.send('uci');
+    this.send('uci');
     await this.engine.expect(/^uciok\n/m, 10000);
-    for (const [option, value] of this.options) this.engine.send(`setoption name ${option} value ${value}`);
+    for (const [option, value] of this.options) this.send(`setoption name ${option} value ${value}`);
     await this.ready();
   }
 
+  send(line) {
+    this.engine.send(line);
+  }
+
   async ready() {
-    this.engine.send('isready');
+    this.send('isready');
     const m = await this.engine.expect(/^readyok\n/m, this.moveTimeout);
     if (this.failure.test(m.before)) throw new Error(`${this.name} failed: ${m.before}`);
   }
@@ -170,7 +174,7 @@ export class UciPlayer {
   async newGame({ fen, moves }) {
     this.startPosition = fen ? `fen ${fen}` : 'startpos';
     this.moves = moves.map((m) => m.lan);
-    this.engine.send('ucinewgame');
+    this.send('ucinewgame');
     await this.ready();
   }
 
@@ -180,8 +184,8 @@ export class UciPlayer {
 
   go() {
     const moves = this.moves.length ? ` moves ${this.moves.join(' ')}` : '';
-    this.engine.send(`position ${this.startPosition}${moves}`);
-    this.engine.send(this.goCommand);
+    this.send(`position ${this.startPosition}${moves}`);
+    this.send(this.goCommand);
   }
 
   async nextMove() {
@@ -197,7 +201,7 @@ export class UciPlayer {
   }
 
   async finish() {
-    this.engine.send('quit');
+    this.send('quit');
     return this.engine.waitExit(this.moveTimeout);
   }
 }
