@@ -58,7 +58,7 @@ void print_counters(int64_t nodes) {
 // Whether the side to move has a legal move; the move stack is left as it was.
 bool has_legal_move() {
     MoveWord* const base = move_stack_top;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     bool found = false;
     for (MoveWord* m = base; m < move_stack_top && !found; m++) {
         make_move(*m);
@@ -79,7 +79,7 @@ MoveWord table_move() {
         return MOVE_NONE;
     }
     MoveWord* const base = move_stack_top;
-    gen_all_moves(side_to_move, other_side);
+    gen_all_moves(side_to_move);
     MoveWord m = MOVE_NONE;
     if (e->move_index < move_stack_top - base) {
         m = base[e->move_index];
