@@ -66,10 +66,14 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         root_list[root_best].score = s;
         report_line(reporter, i, root_best);
 
-        // Zero-window scan of the others against the best score.
+        // Zero-window scan of the others against the best score. After a
+        // take-over the first best entry may come again; it keeps number 1.
+        const int first_best = root_best;
         for (int j = 0, number = 2; j < root_count; j++) {
             if (j == root_best) continue;
-            if (reporter.root_move != nullptr) reporter.root_move(i, j, number++);
+            if (reporter.root_move != nullptr) {
+                reporter.root_move(i, j, j == first_best ? 1 : number++);
+            }
             const int l = root_list[root_best].score;
             s = search_root_move(j, l, l + 1, root_depth);
             if (s == SCORE_TIMEOUT) return time_out(reporter, i);

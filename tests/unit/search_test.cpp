@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -414,6 +415,30 @@ TEST(Think, ThinkingLineFormats) {
     ASSERT_TRUE(is_thinking_line(last));
     EXPECT_EQ(std::stoi(last[1]), int(std::lround(chosen_score / 5.0)));
     EXPECT_EQ(last[5], san_of(root_list[root_best].move));
+}
+
+// The root-move report numbers the entries of an iteration 1, 2, ... in
+// the order searched, each entry once, also when a take-over brings the
+// first best entry round again (from the start, d4 takes over from Nc3).
+std::vector<std::vector<int>> root_numbers;  // per iteration: entry -> number, 0 unreported
+void record_root_move(int iteration, int entry, int number) {
+    if (int(root_numbers.size()) < iteration) root_numbers.resize(iteration);
+    std::vector<int>& numbers = root_numbers[iteration - 1];
+    numbers.resize(root_count);
+    EXPECT_TRUE(numbers[entry] == 0 || numbers[entry] == number) << iteration << " " << entry;
+    numbers[entry] = number;
+}
+
+TEST(Think, RootMovesAreNumberedOncePerIteration) {
+    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    root_numbers.clear();
+    gen_root_moves();
+    think({1000000, 4}, {.root_move = record_root_move});
+    ASSERT_EQ(root_numbers.size(), 4u);
+    for (std::vector<int> numbers : root_numbers) {
+        std::sort(numbers.begin(), numbers.end());
+        for (int k = 0; k < root_count; k++) EXPECT_EQ(numbers[k], k + 1);
+    }
 }
 
 // A time limit of 0: the first clock update ends the search with the timeout line.
