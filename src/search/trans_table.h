@@ -54,11 +54,13 @@ inline TTEntry* tt_slot() {
 }
 
 // Starts loading the slots that the current position's node reads first, so
-// that the cache misses overlap with the legality test.
-inline void prefetch_tt_slot() {
+// that the cache misses overlap with the legality test. Always inlined: GCC
+// takes a plain wrapper of the builtin for a function without effects and
+// drops its calls.
+[[gnu::always_inline]] inline void prefetch_tt_slot() {
     __builtin_prefetch(tt_slot());
 }
-inline void prefetch_eval_slot() {
+[[gnu::always_inline]] inline void prefetch_eval_slot() {
     __builtin_prefetch(&eval_hash[side_to_move][history_top->key.word0 & EVAL_HASH_MASK]);
 }
 
