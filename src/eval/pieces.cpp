@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/bit_count.h"
 #include "eval/scratch.h"
 #include "eval/tables.h"
 #include "movegen/attack.h"
@@ -313,7 +314,9 @@ int piece_terms(int side, int other) {
 
 }  // namespace
 
-int eval_pieces(int side, int other, int flag) {
+// Every term is inlined, so that the whole scoring counts bits the way the
+// chosen build does.
+TARVIK_COUNTS_BITS [[gnu::flatten]] int eval_pieces(int side, int other, int flag) {
     return flag == 0 ? piece_terms<1>(side, other) : piece_terms<-1>(side, other);
 }
 

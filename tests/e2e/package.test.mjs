@@ -114,6 +114,20 @@ test('unpacked into a scratch root, the engine starts, answers protover 2 and qu
   }
 });
 
+// Built for the baseline, the tool still counts bits with POPCNT where the
+// processor has it: the piece terms come in a POPCNT build too, and the
+// loader's choice between the two is an IRELATIVE relocation.
+test('the packaged tool holds POPCNT code and the load-time choice of it', () => {
+  if (sh('dpkg', ['--print-architecture']).stdout.trim() !== 'amd64') return;
+  const tool = path.join(work, 'root/usr/games/tarvik-tool');
+  const code = sh('objdump', ['-d', '--no-show-raw-insn', tool]);
+  assert.equal(code.status, 0, code.stderr);
+  assert.match(code.stdout, /\tpopcnt/);
+  const relocations = sh('readelf', ['-r', '-W', tool]);
+  assert.equal(relocations.status, 0, relocations.stderr);
+  assert.match(relocations.stdout, /R_X86_64_IRELATIVE/);
+});
+
 test('lintian reports no error and no warning', () => {
   const r = sh('lintian', ['--no-tag-display-limit', deb]);
   const tags = (r.stdout + r.stderr).split('\n').filter((l) => /^[EW]: /.test(l));
