@@ -108,6 +108,13 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
         const int i = k < 0 ? first : k;
         const MoveWord m = base[i];
         if (m == MOVE_NONE) continue;
+        // The next move's child, while this one is searched.
+        for (int j = k + 1; j < n; j++) {
+            if (j != i && base[j] != MOVE_NONE) {
+                prefetch_child_slots(base[j], true, child_evaluates);
+                break;
+            }
+        }
         make_move(m);
         prefetch_tt_slot();
         if (child_evaluates) prefetch_eval_slot();

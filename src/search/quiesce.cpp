@@ -124,6 +124,7 @@ int quiesce(int negate, int alpha, int beta, int capture_depth, MoveWord* pv) {
             append_captures(victim->square, s, king);
             for (const MoveWord* m = base; m < move_stack_top; m++) {
                 if (checked < 0) checked = in_check();
+                if (m + 1 < move_stack_top) prefetch_child_slots(m[1], false, true);
                 make_move(*m);
                 prefetch_eval_slot();
                 if ((checked || may_expose_king(*m, king)) && mover_in_check()) {

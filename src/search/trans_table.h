@@ -7,6 +7,7 @@
 
 #include "eval/evaluate.h"
 #include "position/board.h"
+#include "position/keys.h"
 #include "search/clock.h"
 #include "search/score.h"
 
@@ -62,6 +63,32 @@ inline TTEntry* tt_slot() {
 }
 [[gnu::always_inline]] inline void prefetch_eval_slot() {
     __builtin_prefetch(&eval_hash[side_to_move][history_top->key.word0 & EVAL_HASH_MASK]);
+}
+
+// Word 0 of the key of the position after `m`, guessed from the current
+// position's piece terms: right for a quiet move, a plain capture and a
+// double step without an en-passant term, with the castling rights as they
+// are. Another kind gives a wrong word, which costs one wasted prefetch;
+// castling names no squares, so it gives none.
+[[gnu::always_inline]] inline bool child_key_word0(MoveWord m, uint64_t& word0) {
+    const MoveWord f = move_flags(m);
+    if (f & (MOVE_CASTLE_SHORT | MOVE_CASTLE_LONG)) return false;
+    const Square from = move_from(m);
+    const Square to = move_to(m);
+    const PositionKey* mover = board[from]->keys;
+    word0 = history_top->ps_key.word0 ^ mover[from].word0 ^ mover[to].word0 ^
+            castle_sets[castle_rights].word0;
+    if (f == MOVE_CAPTURE) word0 ^= board[to]->keys[to].word0;
+    return true;
+}
+
+// Starts loading the slots the child after `m` reads first: its table slot,
+// and its evaluation-hash slot when `evaluates`.
+[[gnu::always_inline]] inline void prefetch_child_slots(MoveWord m, bool table, bool evaluates) {
+    uint64_t word0;
+    if (!child_key_word0(m, word0)) return;
+    if (table) __builtin_prefetch(&trans_table[other_side][word0 & TT_INDEX_MASK]);
+    if (evaluates) __builtin_prefetch(&eval_hash[other_side][word0 & EVAL_HASH_MASK]);
 }
 
 // Looks the current position up for a search of `depth`. A matching entry

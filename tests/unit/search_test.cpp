@@ -344,6 +344,56 @@ TEST(Search, OutOfRangeMoveIndexIsAHashFault) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// The prefetch look-ahead's guess of a child's key is the real one after
+// every quiet move, plain capture and double step that keeps the castling
+// rights and gives no en-passant term (the others only waste a prefetch);
+// castling gives no guess.
+TEST(Search, ChildKeyGuessIsTheRealKeyForThePlainKinds) {
+    const char* positions[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    };
+    int compared[3] = {0, 0, 0};  // quiet, capture, double step
+    int castlings = 0;
+    for (const char* fen : positions) {
+        set_position(fen);
+        MoveWord* const base = move_stack_top;
+        gen_all_moves(side_to_move);
+        MoveWord* const end = move_stack_top;
+        for (const MoveWord* m = base; m < end; m++) {
+            const MoveWord f = move_flags(*m);
+            uint64_t guess = 0;
+            const bool guessed = child_key_word0(*m, guess);
+            if (f == MOVE_CASTLE_SHORT || f == MOVE_CASTLE_LONG) {
+                EXPECT_FALSE(guessed) << coord_of(*m);
+                castlings++;
+                continue;
+            }
+            EXPECT_TRUE(guessed) << coord_of(*m);
+            const int rights = castle_rights;
+            make_move(*m);
+            const PositionKey key = history_top->key;
+            const bool keeps_terms =
+                castle_rights == rights &&
+                (key.word0 ^ history_top->ps_key.word0) == castle_sets[castle_rights].word0;
+            unmake_move();
+            const int kind = f == MOVE_QUIET         ? 0
+                             : f == MOVE_CAPTURE     ? 1
+                             : f == MOVE_DOUBLE_STEP ? 2
+                                                     : -1;
+            if (kind < 0 || !keeps_terms) continue;
+            EXPECT_EQ(guess, key.word0) << fen << " " << coord_of(*m);
+            compared[kind]++;
+        }
+        move_stack_top = base;
+    }
+    EXPECT_GT(compared[0], 0);
+    EXPECT_GT(compared[1], 0);
+    EXPECT_GT(compared[2], 0);
+    EXPECT_EQ(castlings, 4);
+}
+
 // The line buffer and the move stack end in fatal lines of their own, never
 // past their ends.
 TEST(Search, BufferGuards) {
