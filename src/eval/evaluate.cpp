@@ -163,15 +163,25 @@ inline void compare_counts(const AttackCounts& a, const AttackCounts& b, uint64_
     below = less;
 }
 
-// The rank masks of each side's pawns, file by file. A file's squares lie
-// eight bits apart, rank 8 lowest; the multiplication gathers them into the
-// top byte with rank 1 lowest, one product per bit and no carries.
+// The board set mirrored in its diagonal from a8 to h1: bit 8 * r + f goes
+// to bit 8 * f + r, by three swaps of blocks.
+inline uint64_t transpose(uint64_t x) {
+    uint64_t t = 0x0f0f0f0f00000000ULL & (x ^ (x << 28));
+    x ^= t ^ (t >> 28);
+    t = 0x3333000033330000ULL & (x ^ (x << 14));
+    x ^= t ^ (t >> 14);
+    t = 0x5500550055005500ULL & (x ^ (x << 7));
+    x ^= t ^ (t >> 7);
+    return x;
+}
+
+// The rank masks of each side's pawns, file by file: with the ranks turned
+// round (rank 1 lowest) and the set transposed, byte f holds file f.
 void fill_pawn_files() {
     for (int side = WHITE; side <= BLACK; side++) {
-        const uint64_t pawns = piece_bits[side][PAWN];
-        for (int f = 0; f < 8; f++)
-            eval_scratch.pawn_files[side][f] =
-                int((((pawns >> f) & FILE_A_BITS) * 0x8040201008040201ULL) >> 56);
+        const uint64_t files = transpose(__builtin_bswap64(piece_bits[side][PAWN]));
+#pragma GCC unroll 8
+        for (int f = 0; f < 8; f++) eval_scratch.pawn_files[side][f] = int((files >> 8 * f) & 0xff);
     }
 }
 

@@ -62,6 +62,22 @@ constexpr ShelterWing SHELTER_WINGS[2][2] = {
     },
 };
 
+// The pawn shelter and the rook squares of each wing as board sets.
+struct ShelterBits {
+    uint64_t pawns;
+    uint64_t rooks;
+};
+constexpr ShelterBits shelter_bits(const ShelterWing& w) {
+    ShelterBits b{};
+    for (Square s : w.pawns) b.pawns |= square_bit(s);
+    for (Square s : w.rooks) b.rooks |= square_bit(s);
+    return b;
+}
+constexpr ShelterBits SHELTER_BITS[2][2] = {
+    {shelter_bits(SHELTER_WINGS[0][0]), shelter_bits(SHELTER_WINGS[0][1])},
+    {shelter_bits(SHELTER_WINGS[1][0]), shelter_bits(SHELTER_WINGS[1][1])},
+};
+
 // By side and Square: the index in SHELTER_WINGS[side] of the wing whose
 // king squares hold the Square, or -1 (the wings' king squares are disjoint).
 struct WingOfKing {
@@ -100,6 +116,7 @@ struct TermBits {
     uint64_t enemy;
     uint64_t weak;
     uint64_t enemy_king;
+    int enemy_king_index;
     uint64_t outposts;  // no enemy pawn can ever attack the square
     uint64_t own_pawns;
 };
@@ -141,7 +158,8 @@ TermBits term_bits(int other) {
     t.empty = ~occupied_bits();
     t.enemy = side_bits[other];
     t.weak = eval_scratch.weak_pawn_bits[other];
-    t.enemy_king = square_bit(king_of(other)->square);
+    t.enemy_king_index = index_of(king_of(other)->square);
+    t.enemy_king = uint64_t(1) << t.enemy_king_index;
     t.own_pawns = piece_bits[1 - other][PAWN];
     t.outposts = other == BLACK ? outpost_squares<WHITE>(piece_bits[BLACK][PAWN])
                                 : outpost_squares<BLACK>(piece_bits[WHITE][PAWN]);
@@ -163,12 +181,19 @@ inline bool is_pawn_of(const PieceRecord* r, int side) {
     return r->color == side && r->kind == PAWN;
 }
 
+// Every square on the lines a slider of KIND moves along from board index i.
+template <int KIND>
+inline uint64_t slider_lines(int i) {
+    if constexpr (KIND == BISHOP) return ATTACK_TABLES.diagonal[i];
+    if constexpr (KIND == ROOK) return ATTACK_TABLES.orthogonal[i];
+    return ATTACK_TABLES.diagonal[i] | ATTACK_TABLES.orthogonal[i];
+}
+
 // A slider's rays, as count_attacks found them: their empty squares go to
 // `reach`; the result is the bonus for each weak enemy pawn that is the
 // first man of a ray, and for an enemy king that stands next behind the
-// first man of a ray when that man is any other enemy man. Seen again with
-// those men lifted, the rays stop at the men behind them, so the king is
-// reached anew only through such a man.
+// first man of a ray when that man is any other enemy man: the king stands
+// on one of the slider's lines, and the one man between is such a man.
 template <int KIND>
 inline int slider_terms(const PieceRecord* piece, const TermBits& t, Reach& reach) {
     const int i = index_of(piece->square);
@@ -176,9 +201,13 @@ inline int slider_terms(const PieceRecord* piece, const TermBits& t, Reach& reac
     const uint64_t seen = eval_scratch.slider_seen[i];
     add_reach(reach, seen & t.empty, t);
     int bonus = EVAL_ATTACKS_WEAK_PAWN * std::popcount(seen & t.weak);
-    const uint64_t lifted = seen & t.enemy & ~t.weak & ~t.enemy_king;
-    if (lifted && (slider_reach<KIND>(i, occupied & ~lifted) & ~seen & t.enemy_king))
-        bonus += EVAL_PIN_ON_KING;
+    // Only a ray's first man is in `seen`, so every man between being one
+    // of them means there is one.
+    if (slider_lines<KIND>(i) & t.enemy_king) {
+        const uint64_t lifted = seen & t.enemy & ~t.weak & ~t.enemy_king;
+        const uint64_t between = ATTACK_TABLES.between[i][t.enemy_king_index] & occupied;
+        if (between && !(between & ~lifted)) bonus += EVAL_PIN_ON_KING;
+    }
     return bonus;
 }
 
@@ -228,9 +257,9 @@ int rook_terms(int side, int other, const TermBits& t) {
     for (const PieceRecord* r = piece_lists[side][ROOK]; r->kind != -1; r++) {
         const Square s = r->square;
         if (s == -1) continue;
-        const int file = file_of[s];
-        const bool own_pawns = eval_scratch.pawn_files[side][file] != 0;
-        const bool enemy_pawns = eval_scratch.pawn_files[other][file] != 0;
+        const uint64_t file = FILE_A_BITS << (index_of(s) & 7);
+        const bool own_pawns = (file & t.own_pawns) != 0;
+        const bool enemy_pawns = (file & piece_bits[other][PAWN]) != 0;
         if (!own_pawns && !enemy_pawns) {
             d += EVAL_ROOK_OPEN_FILE;
         } else if (own_pawns != enemy_pawns) {
@@ -263,13 +292,9 @@ int king_terms(int side, int other, const TermBits& t) {
     if (piece_count[other][QUEEN] == 0 || piece_count[other][ROOK] == 0) return d;
     const int w = WING_OF_KING.wing[side][ks];
     if (w < 0) return d;
-    const ShelterWing& wing = SHELTER_WINGS[side][w];
-    int pawns = 0;
-    for (Square s : wing.pawns) pawns += is_pawn_of(board[s], side);
-    int rooks = 0;
-    for (Square s : wing.rooks) rooks += board[s]->color == side && board[s]->kind == ROOK;
-    if (rooks == 0 && pawns > 2)
-        d += wing.kingside ? EVAL_SHELTER_KINGSIDE : EVAL_SHELTER_QUEENSIDE;
+    const ShelterBits& wing = SHELTER_BITS[side][w];
+    if (!(wing.rooks & piece_bits[side][ROOK]) && std::popcount(wing.pawns & t.own_pawns) > 2)
+        d += SHELTER_WINGS[side][w].kingside ? EVAL_SHELTER_KINGSIDE : EVAL_SHELTER_QUEENSIDE;
     return d;
 }
 
