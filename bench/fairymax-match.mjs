@@ -4,20 +4,7 @@
 //   TARVIK=build/release/tarvik NODE_PATH=node_modules node bench/fairymax-match.mjs [GAMES] [SECONDS] [FIRST]
 // FIRST (default 1) is the number of the first game, so that a long match can be
 // played in parts.
-import { FairymaxPlayer, TarvikPlayer, playGame, points } from '../tests/e2e/lib/referee.mjs';
-
-const OPENINGS = [
-  ['e4', 'e5', 'Nf3', 'Nc6'],
-  ['d4', 'd5', 'c4', 'e6'],
-  ['e4', 'c5', 'Nf3', 'd6'],
-  ['e4', 'e6', 'd4', 'd5'],
-  ['d4', 'Nf6', 'c4', 'g6'],
-  ['c4', 'e5', 'Nc3', 'Nf6'],
-  ['e4', 'c6', 'd4', 'd5'],
-  ['Nf3', 'd5', 'g3', 'Nf6'],
-  ['e4', 'e5', 'Nf3', 'Nf6'],
-  ['d4', 'f5', 'g3', 'Nf6'],
-];
+import { FairymaxPlayer, OPENINGS, TarvikPlayer, playGame, points } from '../tests/e2e/lib/referee.mjs';
 
 const games = Number(process.argv[2] ?? 10);
 const seconds = Number(process.argv[3] ?? 1);

@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "search/clock.h"
+
 namespace tarvik {
 
 int analyzing = 0;
+int64_t line_read_at = 0;
 
 namespace {
 
 char kept_line[INPUT_LINE_SIZE];
+int64_t kept_at;
 bool line_kept = false;
 bool input_ended = false;
 
@@ -36,9 +40,12 @@ bool read_input_line(char* line) {
     if (line_kept) {
         std::memcpy(line, kept_line, INPUT_LINE_SIZE);
         line_kept = false;
+        line_read_at = kept_at;
         return true;
     }
-    return read_raw(line);
+    const bool read = read_raw(line);
+    line_read_at = wall_now();
+    return read;
 }
 
 bool analysis_input_waiting() {
@@ -48,6 +55,7 @@ bool analysis_input_waiting() {
         if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
         if (!read_raw(kept_line)) return true;
         if (is_status_request(kept_line)) continue;
+        kept_at = wall_now();
         line_kept = true;
         return true;
     }

@@ -1,6 +1,8 @@
 // Standard input, a line at a time, with one line kept back for the game loop.
 #pragma once
 
+#include <cstdint>
+
 namespace tarvik {
 
 constexpr int INPUT_LINE_SIZE = 256;  // 255 characters and the terminating zero
@@ -12,6 +14,9 @@ extern int analyzing;
 // for INPUT_LINE_SIZE characters; a longer line comes as several. Returns
 // false at the end of input.
 bool read_input_line(char* line);
+
+// When the line that read_input_line gave last came (wall_now, search/clock.h).
+extern int64_t line_read_at;
 
 // The analysis search's input poll: a line waiting on standard input other
 // than "." is kept for the next read_input_line and ends the search; "."

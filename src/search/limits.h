@@ -1,6 +1,8 @@
 // What one search may spend, and whom it tells what it finds.
 #pragma once
 
+#include <cstdint>
+
 #include "position/board.h"
 
 namespace tarvik {
@@ -10,8 +12,15 @@ namespace tarvik {
 struct SearchLimits {
     int time = 0;   // seconds of processor time
     int depth = 0;  // iterations of think; the mate solver has its own depth
-    // Further limits (a node budget, a wall-clock deadline) go here, read
-    // where the time is: at the clock step.
+    // Wall-clock limits, in microseconds of wall_now() (search/clock.h); 0 is
+    // none. The search stops at `deadline`, but think always ends its first
+    // iteration; think starts no iteration past `soft_deadline`.
+    int64_t deadline = 0;
+    int64_t soft_deadline = 0;
+    int64_t nodes = 0;  // positions entered (visit_count); 0 is no limit
+    // Where not 0, the input poll is also asked every this many microseconds
+    // of wall-clock time, not only at the steps of processor time.
+    int64_t poll_step = 0;
 };
 
 // The search's output, each front end its own; a member left nullptr is

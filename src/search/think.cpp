@@ -5,6 +5,7 @@
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/make_move.h"
+#include "search/clock.h"
 #include "search/search.h"
 #include "search/trans_table.h"
 
@@ -44,6 +45,8 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         clamp_static_score(history_top->material[side_to_move] - history_top->material[other_side]);
     depth_limit = limits.depth;
     start_clock(limits, reporter);
+    // However short the time, the move comes from a whole iteration.
+    wall_grace = true;
 
     for (int i = 1; i <= depth_limit; i++) {
         const int root_depth = checked ? i : i - 1;
@@ -88,6 +91,8 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         }
 
         if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) break;
+        wall_grace = false;
+        if (soft_deadline != 0 && wall_now() >= soft_deadline) break;
     }
     chosen_score = root_list[root_best].score;
 }

@@ -257,23 +257,30 @@ test('an input line longer than the buffer is read as several lines', async () =
   assert.equal(journal(e), '     e4\n     e5\n    Nf3\n');
 });
 
-test('st and time give the processor-time limit of a search, time not under st until level', async () => {
-  for (const [commands, seconds] of [
-    [['st 2'], 2],
-    [['time 6000'], 3],
-    [['time 1999'], 0],
-    [['st 3', 'time 300', 'otim 300'], 3], // a GUI's clock under a fixed time per move
-    [['st 3', 'level 40 5 0', 'time 4000'], 2],
+test('st and time give the time of a search, time not under st until level', async () => {
+  // The wall-clock time to the move: st less 0.1 s for sending it, a
+  // twentieth of the clock in whole seconds, 0.1 s where that is 0.
+  for (const [commands, ms] of [
+    [['st 2'], 1900],
+    [['time 6000'], 3000],
+    [['time 1999'], 100],
+    [['st 3', 'time 300', 'otim 300'], 2900], // a GUI's clock under a fixed time per move
+    [['st 3', 'level 40 5 0', 'time 4000'], 2000],
   ]) {
     const command = commands.join(', ');
     const e = await startTarvik();
     e.send('force');
     e.send(`setboard ${MIDDLE_GAME}`);
     for (const c of commands) e.send(c);
+    await e.sync(1);
+    const sent = performance.now();
     e.send('go');
     // The last thinking line before the wall time is the one of the timeout.
     const m = await e.expect(/(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) [^\n]*\n\nWallTime=(\d+) GameTimeUsed=(\d+)\n\n\nmove (\S+)\n/, 20000);
-    assert.equal(Number(m[3]), seconds, `${command}: ${m[0]}`);
+    const took = performance.now() - sent;
+    assert.ok(took >= ms * 0.9 && took <= ms + 100, `${command}: ${took.toFixed(0)} ms`);
+    // Its processor time cannot be more.
+    assert.ok(Number(m[3]) <= Math.round(ms / 1000), `${command}: ${m[0]}`);
     assert.ok(Number(m[5]) >= 1 && Number(m[5]) === Number(m[6]), m[0]);
   }
 });

@@ -199,42 +199,6 @@ test('go depth 4 finds the move and score of the search of the same position and
   }
 });
 
-test('go movetime answers a legal move within its time', async () => {
-  const e = await startUci();
-  e.send('position startpos moves e2e4 e7e5 g1f3');
-  const chess = new Chess();
-  for (const m of ['e4', 'e5', 'Nf3']) chess.move(m);
-  const short = await go(e, 'movetime 500', 3000);
-  assert.ok(legal(chess, short.move), short.move);
-  assert.ok(short.ms < 1000, `${short.ms} ms`);
-  // Whole seconds of processor time that end before the given time: the
-  // clock test's last step of 0.1 s must fit, so 2 s give 1.
-  const long = await go(e, 'movetime 2000', 5000);
-  assert.ok(legal(chess, long.move), long.move);
-  assert.ok(long.ms >= 1000 && long.ms < 2000, `${long.ms} ms`);
-});
-
-test("go wtime/btime takes a twentieth of the mover's own clock", async () => {
-  const e = await startUci();
-  // White to move with 1 s left searches about 0.1 s, whatever Black has.
-  e.send('position startpos');
-  const fast = await go(e, 'wtime 1000 btime 100000000 winc 0 binc 0 movestogo 40', 3000);
-  assert.ok(fast.ms < 800, `${fast.ms} ms`);
-  // A clock run below zero is the shortest search too.
-  const flagged = await go(e, 'wtime -1 btime 1000', 3000);
-  assert.ok(flagged.ms < 800, `${flagged.ms} ms`);
-  // Black to move with 40 s: 2 s of processor time.
-  e.send('position startpos moves e2e4');
-  const slow = await go(e, 'wtime 1000 btime 40000', 10000);
-  assert.ok(slow.ms >= 1900, `${slow.ms} ms`);
-  // The search ran out of time: its last line has only the counters.
-  assert.match(slow.info.at(-1), /^info nodes \d+ time \d+ nps \d+$/);
-  for (const line of slow.info.slice(0, -1)) assert.match(line, INFO);
-  const chess = new Chess();
-  chess.move('e4');
-  assert.ok(legal(chess, slow.move), slow.move);
-});
-
 test('go infinite answers isready while it runs and stops within a fraction of a second', async () => {
   const e = await startUci();
   e.send('position startpos');

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { UciPlayer, findProgram, playGame, points } from './lib/referee.mjs';
+import { LIMITED_STOCKFISH, UciPlayer, findProgram, playGame, points } from './lib/referee.mjs';
 import { StrictUciPlayer } from './lib/uci-strict.mjs';
 import { SKIP, run, test } from './lib/harness.mjs';
 
@@ -20,12 +20,7 @@ if (process.env.TARVIK_SANITIZED === '1') {
   process.exit(SKIP);
 }
 
-const STOCKFISH_OPTIONS = [
-  ['UCI_LimitStrength', 'true'],
-  ['UCI_Elo', '1350'],
-];
-// One game on a clock that TARVIK's time rule turns into a tenth of a second
-// per move, one at a fixed time per move.
+// One game on a clock, one at a fixed time per move.
 const GAMES = [
   { tarvik: 'w', moves: ['e4', 'c5'], go: 'go wtime 10000 btime 10000 winc 100 binc 100' },
   { tarvik: 'b', moves: ['d4', 'Nf6'], go: 'go movetime 300' },
@@ -35,7 +30,7 @@ let score = 0;
 for (const { tarvik, moves, go } of GAMES) {
   test(`TARVIK (UCI) with ${tarvik === 'w' ? 'White' : 'Black'} after ${moves.join(' ')}, ${go}`, async () => {
     const t = new UciPlayer('tarvik', { goCommand: go });
-    const s = new UciPlayer('stockfish', { command: stockfish, options: STOCKFISH_OPTIONS, goCommand: 'go movetime 100' });
+    const s = new UciPlayer('stockfish', { command: stockfish, options: LIMITED_STOCKFISH, goCommand: 'go movetime 100' });
     const game = await playGame(tarvik === 'w' ? { white: t, black: s, moves } : { white: s, black: t, moves });
     score += points(game.result, tarvik);
     console.log(`       ${game.result} {${game.reason}} after ${game.moves.length} plies: ${game.moves.join(' ')}`);
@@ -46,7 +41,7 @@ for (const { tarvik, moves, go } of GAMES) {
 // ponderhit or stop and any illegal move it names.
 test('TARVIK (UCI) pondering with White after e4 e5: ponderhits, and the journal holds the game', async () => {
   const t = new StrictUciPlayer('tarvik', { goCommand: 'go wtime 20000 btime 20000 winc 100 binc 100', ponder: true });
-  const s = new UciPlayer('stockfish', { command: stockfish, options: STOCKFISH_OPTIONS, goCommand: 'go movetime 100' });
+  const s = new UciPlayer('stockfish', { command: stockfish, options: LIMITED_STOCKFISH, goCommand: 'go movetime 100' });
   const game = await playGame({ white: t, black: s, moves: ['e4', 'e5'], maxPlies: 200 });
   score += points(game.result, 'w');
   console.log(`       ${game.result} {${game.reason}} after ${game.moves.length} plies, ${t.ponderhits} ponderhits of ${t.pondered}`);

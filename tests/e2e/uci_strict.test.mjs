@@ -15,12 +15,14 @@ const pad = (san) => san.padStart(7) + '\n';
 // The last info line of a search that names a score.
 const lastScore = (info) => info.filter((i) => i.score).at(-1);
 
-test('uci declares Ponder and Clear Hash and nothing the design cannot honour', async () => {
+test('uci declares Ponder, Clear Hash and Move Overhead and nothing the design cannot honour', async () => {
   const c = await StrictUci.start();
-  assert.deepEqual([...c.options.keys()].sort(), ['Clear Hash', 'Ponder']);
+  assert.deepEqual([...c.options.keys()].sort(), ['Clear Hash', 'Move Overhead', 'Ponder']);
   assert.equal(c.options.get('Ponder').type, 'check');
   assert.equal(c.options.get('Ponder').default, 'false');
   assert.equal(c.options.get('Clear Hash').type, 'button');
+  const overhead = c.options.get('Move Overhead');
+  assert.deepEqual([overhead.type, overhead.default, overhead.min, overhead.max], ['spin', '30', '0', '5000']);
   // Known options are taken silently, whatever their case; others are named.
   for (const line of ['setoption name Ponder value true', 'setoption name ponder value false', 'setoption name Clear Hash']) {
     c.send(line);

@@ -1,8 +1,10 @@
 #include "driver/uci/go.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "base/log.h"
@@ -10,6 +12,7 @@
 #include "driver/uci/game_record.h"
 #include "driver/uci/input_queue.h"
 #include "driver/uci/mate_driver.h"
+#include "driver/uci/options.h"
 #include "driver/uci/output.h"
 #include "driver/words.h"
 #include "movegen/attack.h"
@@ -22,21 +25,25 @@ namespace tarvik {
 
 namespace {
 
-// The clock test books time in steps of 0.1 s, so a search ends up to a step
-// past its limit: movetime keeps that much in hand.
-constexpr int MOVETIME_MARGIN_MS = 150;
+// A go whose own clock is missing or unreadable searches this long.
+constexpr int64_t FALLBACK_MS = 1000;
+// The input is read this often while a search runs, besides the processor
+// time's steps: a stop is answered within a few milliseconds.
+constexpr int64_t INPUT_POLL_US = 5000;
 // The search that answers a go mate without a mate when the go names no
 // limit of its own, and the one after a stop or the solver's time.
 constexpr SearchLimits NO_MATE_SEARCH = {1, SEARCH_DEPTH};
 constexpr SearchLimits CUT_MATE_SEARCH = {1, 4};
 
-constexpr int NOT_GIVEN = INT_MIN;  // a number go did not name; any given one lies above
+constexpr int64_t NOT_GIVEN = LLONG_MIN;  // a number go did not name; any given one lies above
 
 struct GoLimits {
-    int wtime = NOT_GIVEN, btime = NOT_GIVEN, movetime = NOT_GIVEN;
-    int depth = 0, mate = 0;
+    int64_t wtime = NOT_GIVEN, btime = NOT_GIVEN, winc = NOT_GIVEN, binc = NOT_GIVEN;
+    int64_t movestogo = NOT_GIVEN, movetime = NOT_GIVEN, nodes = NOT_GIVEN, depth = NOT_GIVEN;
+    int64_t mate = NOT_GIVEN;
     bool infinite = false, ponder = false;
     int searchmoves = 0, searchmoves_end = 0;  // the tokens of the moves it names
+    const char* unreadable = nullptr;          // the first limit named without a number
 };
 
 GoLimits go_limits;      // of the go being answered
@@ -48,6 +55,15 @@ bool is_go_word(const char* word) {
         if (is(word, w)) return true;
     }
     return false;
+}
+
+// A whole number, all of `text`.
+bool read_count(const char* text, int64_t& value) {
+    char* end;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0') return false;
+    value = std::max<long long>(v, NOT_GIVEN + 1);
+    return true;
 }
 
 GoLimits parse_go() {
@@ -64,42 +80,97 @@ GoLimits parse_go() {
             g.searchmoves_end = i + 1;
             continue;
         }
-        int* field = is(key, "wtime")      ? &g.wtime
-                     : is(key, "btime")    ? &g.btime
-                     : is(key, "movetime") ? &g.movetime
-                     : is(key, "depth")    ? &g.depth
-                     : is(key, "mate")     ? &g.mate
-                                           : nullptr;
-        // winc, binc and movestogo take no part in the time rule.
-        int value;
-        if (field != nullptr && i + 1 < token_count && read_int(tokens[i + 1], value)) {
-            *field = std::max(value, NOT_GIVEN + 1);
+        int64_t* field = is(key, "wtime")       ? &g.wtime
+                         : is(key, "btime")     ? &g.btime
+                         : is(key, "winc")      ? &g.winc
+                         : is(key, "binc")      ? &g.binc
+                         : is(key, "movestogo") ? &g.movestogo
+                         : is(key, "movetime")  ? &g.movetime
+                         : is(key, "nodes")     ? &g.nodes
+                         : is(key, "depth")     ? &g.depth
+                         : is(key, "mate")      ? &g.mate
+                                                : nullptr;
+        if (field == nullptr) continue;
+        if (i + 1 < token_count && read_count(tokens[i + 1], *field)) {
             i++;
+        } else if (g.unreadable == nullptr) {
+            g.unreadable = key;
         }
     }
     return g;
 }
 
-bool timed(const GoLimits& g) {
-    return g.movetime != NOT_GIVEN || (side_to_move == WHITE ? g.wtime : g.btime) != NOT_GIVEN;
+// What one move may take on a clock, in milliseconds.
+struct MoveTime {
+    int64_t target;  // on average
+    int64_t most;    // never more
+};
+
+// The time of one move on a clock of `left` ms with `inc` ms a move and
+// `togo` moves to the next control (NOT_GIVEN: to the end of the game): an
+// even share of the clock and of the increments to come, after the Move
+// Overhead, and never more than a fifth of the clock (most of it before
+// the last move of a control). The search stops at three times that, and
+// never past half the clock.
+MoveTime plan_move_time(int64_t left, int64_t inc, int64_t togo) {
+    const int64_t usable = std::max<int64_t>(left - option_value(MOVE_OVERHEAD), 0);
+    const int64_t moves = std::min<int64_t>(togo > 0 ? togo : CLOCK_SHARE_MOVES, CLOCK_SHARE_MOVES);
+    inc = std::max<int64_t>(inc, 0);
+    const bool last = moves == 1;
+    const int64_t share = (usable + inc * (moves - 1)) / moves;
+    const int64_t target = std::min(share, last ? usable * 8 / 10 : usable / 5);
+    return {target, std::min(target * 3, last ? usable * 9 / 10 : usable / 2)};
 }
 
-// The clock rule (clock_time_limit: a twentieth of the engine's own clock,
-// in whole seconds), or movetime in whole seconds that end within it; with
-// neither, the search runs until stop or its depth. go ponder has no time
-// limit until its ponderhit.
-SearchLimits search_limits(const GoLimits& g) {
-    SearchLimits limits = {ANALYZE_TIME_LIMIT, SEARCH_DEPTH};
-    const int own = side_to_move == WHITE ? g.wtime : g.btime;
-    if (own != NOT_GIVEN && !g.ponder) {
-        const int centiseconds = std::max(own, 0) / 10;
-        limits.time = std::min(limits.time, clock_time_limit(centiseconds));
+// Whether `g` names a clock of either side, an increment or moves to go.
+bool names_a_clock(const GoLimits& g) {
+    return g.wtime != NOT_GIVEN || g.btime != NOT_GIVEN || g.winc != NOT_GIVEN ||
+           g.binc != NOT_GIVEN || g.movestogo != NOT_GIVEN;
+}
+
+// The wall-clock limits of `g` into `limits`, counted from `start`; none for
+// go infinite and for go ponder before its ponderhit. A clock without the
+// mover's own, or a limit without a readable number, is reported and
+// searched for FALLBACK_MS.
+void set_go_clock(const GoLimits& g, int64_t start, SearchLimits& limits) {
+    limits.deadline = limits.soft_deadline = 0;
+    if (g.infinite || g.ponder) return;
+    const bool white = side_to_move == WHITE;
+    const int64_t own = white ? g.wtime : g.btime;
+    int64_t most = NOT_GIVEN;
+    if (own != NOT_GIVEN) {
+        const int64_t inc = white ? g.winc : g.binc;
+        const MoveTime t = plan_move_time(own, inc == NOT_GIVEN ? 0 : inc, g.movestogo);
+        most = t.most;
+        // Each iteration takes about twice as long as all before it: none
+        // starts past half the target, so that a move takes the target on
+        // average.
+        limits.soft_deadline = start + std::max<int64_t>(t.target, 1) * 500;
     }
-    if (g.movetime != NOT_GIVEN && !g.ponder) {
-        const int ms = std::max(g.movetime - MOVETIME_MARGIN_MS, 0);
-        limits.time = std::min(limits.time, ms / 1000);
+    if (g.movetime != NOT_GIVEN) {
+        const int64_t ms = std::max(g.movetime - option_value(MOVE_OVERHEAD), g.movetime / 2);
+        most = most == NOT_GIVEN ? ms : std::min(most, ms);
     }
-    if (g.depth != 0) limits.depth = std::clamp(g.depth, 1, SEARCH_DEPTH);
+    const char* missing = g.unreadable;
+    if (missing == nullptr && own == NOT_GIVEN && names_a_clock(g))
+        missing = white ? "wtime" : "btime";
+    if (missing != nullptr) {
+        log_printf("info string go without a readable %s: searching at most %" PRId64 " ms\n",
+                   missing, FALLBACK_MS);
+        most = most == NOT_GIVEN ? FALLBACK_MS : std::min(most, FALLBACK_MS);
+    }
+    // A deadline already past stops the search once its first iteration is done.
+    if (most != NOT_GIVEN) limits.deadline = start + std::max<int64_t>(most, 0) * 1000;
+}
+
+// The limits of the search that `g` asks for, its time counted from
+// `start`. The processor-time limit is analysis's: in effect none.
+SearchLimits search_limits(const GoLimits& g, int64_t start) {
+    SearchLimits limits = {
+        .time = ANALYZE_TIME_LIMIT, .depth = SEARCH_DEPTH, .poll_step = INPUT_POLL_US};
+    if (g.depth != NOT_GIVEN) limits.depth = int(std::clamp<int64_t>(g.depth, 1, SEARCH_DEPTH));
+    if (g.nodes != NOT_GIVEN) limits.nodes = std::max<int64_t>(g.nodes, 1);
+    set_go_clock(g, start, limits);
     return limits;
 }
 
@@ -133,9 +204,12 @@ void restrict_root_list(const GoLimits& g) {
 // or a short one where it names none; after a stop, or when the solver used
 // the go's time, a shorter one that reads no input.
 void search_without_mate(const GoLimits& g, const SearchLimits& limits) {
-    if (stop_request != StopRequest::NONE || cpu_elapsed > double(limits.time)) {
+    const bool time_used = cpu_elapsed > double(limits.time) ||
+                           (limits.deadline != 0 && wall_now() >= limits.deadline);
+    if (stop_request != StopRequest::NONE || time_used) {
         think(CUT_MATE_SEARCH, UCI_DEAF_REPORTER);
-    } else if (!timed(g) && g.depth == 0 && !g.infinite) {
+    } else if (limits.deadline == 0 && g.depth == NOT_GIVEN && g.nodes == NOT_GIVEN &&
+               !g.infinite) {
         think(NO_MATE_SEARCH, UCI_REPORTER);
     } else {
         think(limits, UCI_REPORTER);
@@ -151,10 +225,11 @@ void run_search(const GoLimits& g, const SearchLimits& limits) {
     } else if (root_count == 0) {
         log_printf("info depth 0 score %s\n", in_check() ? "mate 0" : "cp 0");
     } else if (g.mate > 0) {
-        if (!solve_mate(g.mate, limits) && stop_request != StopRequest::QUIT) {
+        const int moves = int(std::min<int64_t>(g.mate, INT_MAX));
+        if (!solve_mate(moves, limits) && stop_request != StopRequest::QUIT) {
             search_without_mate(g, limits);
         }
-    } else if (root_count == 1 && timed(g) && !g.ponder) {
+    } else if (root_count == 1 && limits.deadline != 0) {
         root_list[0].score = 0;  // forced: no search, as the game's turn does
     } else {
         think(limits, UCI_REPORTER);
@@ -170,7 +245,10 @@ bool take_ponderhit() {
     reply_played();
     GoLimits g = go_limits;
     g.ponder = false;
-    time_limit = int(cpu_elapsed) + search_limits(g).time;
+    SearchLimits limits;
+    set_go_clock(g, wall_now(), limits);
+    wall_deadline = limits.deadline;
+    soft_deadline = limits.soft_deadline;
     return !g.infinite;
 }
 
@@ -183,7 +261,7 @@ void go() {
     }
     pondering = g.ponder;
     if (pondering) hold_back_reply();
-    const SearchLimits limits = search_limits(g);
+    const SearchLimits limits = search_limits(g, uci_line_read_at);
     start_search_output();
     stop_request = StopRequest::NONE;
     run_search(g, limits);

@@ -9,20 +9,22 @@
 #include "base/log.h"
 #include "driver/uci/go.h"
 #include "driver/words.h"
+#include "search/clock.h"
 
 namespace tarvik {
 
 StopRequest stop_request = StopRequest::NONE;
 char* tokens[MAX_TOKENS];
 int token_count = 0;
+int64_t uci_line_read_at = 0;
 
 namespace {
 
 char search_line[UCI_LINE_SIZE];  // a line read during a search
 
 // The lines that came during a search, oldest first, in a ring of text:
-// each is a byte that says whether it was too long, its text and its
-// terminating zero.
+// each is a byte that says whether it was too long, the time it came
+// (wall_now), its text and its terminating zero.
 char waiting[UCI_WAITING_SIZE];
 int waiting_head = 0;
 int waiting_bytes = 0;
@@ -48,17 +50,26 @@ bool read_line(char* line, bool& overlong) {
     return true;
 }
 
+constexpr int STAMP_BYTES = int(sizeof(int64_t));
+
 // Keeps `line` until the search ends; false when the ring has no room.
 bool keep_waiting(const char* line, bool overlong) {
     const int length = int(std::strlen(line));
-    if (waiting_bytes + length + 2 > UCI_WAITING_SIZE) return false;
+    if (waiting_bytes + length + 2 + STAMP_BYTES > UCI_WAITING_SIZE) return false;
+    char stamp[STAMP_BYTES];
+    const int64_t now = wall_now();
+    std::memcpy(stamp, &now, STAMP_BYTES);
     int at = (waiting_head + waiting_bytes) % UCI_WAITING_SIZE;
     waiting[at] = overlong ? 1 : 0;
+    for (int i = 0; i < STAMP_BYTES; i++) {
+        at = (at + 1) % UCI_WAITING_SIZE;
+        waiting[at] = stamp[i];
+    }
     for (int i = 0; i <= length; i++) {
         at = (at + 1) % UCI_WAITING_SIZE;
         waiting[at] = line[i];
     }
-    waiting_bytes += length + 2;
+    waiting_bytes += length + 2 + STAMP_BYTES;
     return true;
 }
 
@@ -70,15 +81,25 @@ void reset_uci_input() {
 }
 
 bool next_line(char* line, bool& overlong) {
-    if (waiting_bytes == 0) return read_line(line, overlong);
+    if (waiting_bytes == 0) {
+        const bool read = read_line(line, overlong);
+        uci_line_read_at = wall_now();
+        return read;
+    }
     overlong = waiting[waiting_head] != 0;
+    char stamp[STAMP_BYTES];
+    for (int i = 0; i < STAMP_BYTES; i++) {
+        waiting_head = (waiting_head + 1) % UCI_WAITING_SIZE;
+        stamp[i] = waiting[waiting_head];
+    }
+    std::memcpy(&uci_line_read_at, stamp, STAMP_BYTES);
     int n = 0;
     do {
         waiting_head = (waiting_head + 1) % UCI_WAITING_SIZE;
         line[n] = waiting[waiting_head];
     } while (line[n++] != '\0');
     waiting_head = (waiting_head + 1) % UCI_WAITING_SIZE;
-    waiting_bytes -= n + 1;
+    waiting_bytes -= n + 1 + STAMP_BYTES;
     return true;
 }
 

@@ -2,6 +2,8 @@
 // during a search, and the words of the command being answered.
 #pragma once
 
+#include <cstdint>
+
 #include "position/board.h"
 
 namespace tarvik {
@@ -29,6 +31,10 @@ void reset_uci_input();
 // `overlong` set (the rest of it is read and dropped). False at the end of
 // input.
 bool next_line(char* line, bool& overlong);
+
+// When the line that next_line gave last came (wall_now, search/clock.h):
+// a go's time counts from there.
+extern int64_t uci_line_read_at;
 
 // Reads what arrives while a search runs, waiting for a line when `block`
 // (the search is over, but go infinite or go ponder may not answer yet):

@@ -1,8 +1,5 @@
 #include "driver/uci/uci.h"
 
-#include <strings.h>
-
-#include <algorithm>
 #include <cstdio>
 
 #include "base/log.h"
@@ -10,9 +7,8 @@
 #include "driver/uci/game_record.h"
 #include "driver/uci/go.h"
 #include "driver/uci/input_queue.h"
+#include "driver/uci/options.h"
 #include "driver/words.h"
-#include "eval/evaluate.h"
-#include "search/trans_table.h"
 
 namespace tarvik {
 
@@ -26,29 +22,8 @@ bool command_overlong = false;
 void send_id() {
     log_printf("id name TARVIK %s\n", VERSION_TEXT);
     log_printf("id author %s\n", AUTHOR);
-    log_printf("option name Ponder type check default false\n");
-    log_printf("option name Clear Hash type button\n");
+    print_options();
     log_printf("uciok\n");
-}
-
-// setoption name NAME [value VALUE], the name compared without regard to
-// case. Ponder needs nothing of its own: go ponder says when to ponder.
-// Unknown names are reported.
-void set_option() {
-    char name[WORD_SIZE] = "";
-    int i = 1;
-    if (i < token_count && is(tokens[i], "name")) i++;
-    for (int length = 0; i < token_count && !is(tokens[i], "value"); i++) {
-        length += std::snprintf(name + length, sizeof name - length, "%s%s", length ? " " : "",
-                                tokens[i]);
-        length = std::min(length, int(sizeof name) - 1);
-    }
-    if (strcasecmp(name, "Clear Hash") == 0) {
-        clear_trans_tables();
-        clear_eval_hash_tables();
-    } else if (strcasecmp(name, "Ponder") != 0) {
-        log_printf("info string unknown option %s\n", name);
-    }
 }
 
 void interpret_uci(char* line, bool overlong) {

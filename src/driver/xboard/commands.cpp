@@ -1,5 +1,6 @@
 #include "driver/xboard/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -127,6 +128,7 @@ void interpret_command(const char* word, const char* line) {
         unbuffer_streams();
         empty_journal(681, 682);
         force_mode = 0;
+        game_depth_limit = SEARCH_DEPTH;
         std::strcpy(fen_buffer, INITIAL_FEN);
         engine_side = BLACK;
     } else if (is(word, "protover")) {
@@ -146,12 +148,13 @@ void interpret_command(const char* word, const char* line) {
             fixed_time_per_move = 1;
         }
     } else if (is(word, "sd")) {
-        // The search always deepens to its own limit.
+        if (read_int(args, value)) game_depth_limit = std::clamp(value, 1, SEARCH_DEPTH);
     } else if (is(word, "time")) {
         // One twentieth of the remaining centiseconds, in whole seconds. GUIs
         // send the clock under a fixed time per move too; it does not count then.
         if (!fixed_time_per_move && read_int(args, value)) {
             game_time_limit = clock_time_limit(value);
+            engine_clock = value;
         }
     } else if (is(word, "level")) {
         // A clock control: from now on time sets the time per search.

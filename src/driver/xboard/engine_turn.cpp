@@ -1,5 +1,6 @@
 #include "driver/xboard/engine_turn.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -8,6 +9,7 @@
 #include "driver/input.h"
 #include "driver/journal.h"
 #include "driver/time_rules.h"
+#include "driver/xboard/commands.h"
 #include "driver/xboard/game_loop.h"
 #include "driver/xboard/thinking.h"
 #include "movegen/movegen.h"
@@ -22,8 +24,33 @@ namespace tarvik {
 int resign_count = 0;
 int game_time_used = 0;
 int game_time_limit = 0;
+int game_depth_limit = SEARCH_DEPTH;
+int engine_clock = NO_CLOCK;
 
 namespace {
+
+// The shortest search of the processor-time rule: one step of its clock.
+constexpr int64_t SHORTEST_SEARCH_US = 100000;
+// Under st the move is sent this long before the time is up.
+constexpr int64_t FIXED_TIME_MARGIN_US = 100000;
+// On a clock, what is kept back for the GUI's lag.
+constexpr int64_t GUI_LAG_US = 30000;
+
+// The wall-clock end of a game's search, counted from the line that started
+// it: the processor-time limit (its shortest search where that is 0); under
+// st less a margin for sending the move; on a clock where that rule gives 0
+// (below 20 s) never more than the clock's share over CLOCK_SHARE_MOVES
+// moves, nor all of it.
+int64_t game_deadline() {
+    int64_t limit = std::max<int64_t>(int64_t(game_time_limit) * 1000000, SHORTEST_SEARCH_US);
+    if (fixed_time_per_move) {
+        if (game_time_limit > 0) limit -= FIXED_TIME_MARGIN_US;
+    } else if (engine_clock != NO_CLOCK && game_time_limit == 0) {
+        const int64_t clock = std::max(engine_clock, 0) * int64_t(10000);
+        limit = std::min({limit, clock / CLOCK_SHARE_MOVES, clock - GUI_LAG_US});
+    }
+    return line_read_at + std::max<int64_t>(limit, 0);
+}
 
 // A searched turn reports its wall time; a forced one needs no search.
 void choose_move() {
@@ -34,7 +61,8 @@ void choose_move() {
         return;
     }
     std::time_t start = std::time(nullptr);
-    think({game_time_limit, SEARCH_DEPTH}, XBOARD_REPORTER);
+    think({.time = game_time_limit, .depth = game_depth_limit, .deadline = game_deadline()},
+          XBOARD_REPORTER);
     std::time_t end = std::time(nullptr);
     int wall_time = int(std::difftime(end, start)) + 1;
     game_time_used += wall_time;

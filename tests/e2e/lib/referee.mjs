@@ -38,6 +38,12 @@ export class TarvikPlayer {
     await e.sync(1);
   }
 
+  // The clocks as XBoard sends them before the move or go that starts a search.
+  clock({ own, opp }) {
+    this.engine.send(`time ${Math.floor(own / 10)}`);
+    this.engine.send(`otim ${Math.floor(opp / 10)}`);
+  }
+
   sendMove(move) {
     this.engine.send(move.san);
   }
@@ -111,6 +117,10 @@ export class FairymaxPlayer {
     await e.expect('pong 1\n', 10000);
   }
 
+  clock(clocks) {
+    TarvikPlayer.prototype.clock.call(this, clocks);
+  }
+
   sendMove(move) {
     this.engine.send(move.lan);
   }
@@ -178,6 +188,12 @@ export class UciPlayer {
     await this.ready();
   }
 
+  // The next go carries both clocks instead of goCommand.
+  clock({ color, own, opp, inc }) {
+    const [w, b] = color === 'w' ? [own, opp] : [opp, own];
+    this.clockGo = `go wtime ${Math.floor(w)} btime ${Math.floor(b)} winc ${inc} binc ${inc}`;
+  }
+
   sendMove(move) {
     this.moves.push(move.lan);
   }
@@ -185,7 +201,7 @@ export class UciPlayer {
   go() {
     const moves = this.moves.length ? ` moves ${this.moves.join(' ')}` : '';
     this.send(`position ${this.startPosition}${moves}`);
-    this.send(this.goCommand);
+    this.send(this.clockGo ?? this.goCommand);
   }
 
   async nextMove() {
@@ -239,7 +255,15 @@ function gameEnd(chess, plies, maxPlies) {
 // Plays one game from `fen` (or the initial position) after the opening
 // `moves` (SAN). Returns { result, reason, moves, exit: {white, black} }.
 // Throws on an illegal or misspelt move, a crash or a hang.
-export async function playGame({ white, black, fen, moves = [], maxPlies = 400 }) {
+//
+// With `clock` ({ base, inc } in milliseconds) the referee keeps both clocks
+// as a GUI does: before every search the mover gets both clocks; its think,
+// from the last line sent to it to its move, comes off its clock, then the
+// increment is added. A clock that runs below zero loses the game on time.
+// The result then also holds `clocks`: per colour the thinks in milliseconds,
+// the clock left before each of them, and `least`, the least clock left after
+// a move.
+export async function playGame({ white, black, fen, moves = [], maxPlies = 400, clock }) {
   const chess = fen ? new Chess(fen) : new Chess();
   const opening = moves.map((san) => chess.move(san));
   const players = { w: white, b: black };
@@ -247,16 +271,36 @@ export async function playGame({ white, black, fen, moves = [], maxPlies = 400 }
     await p.start();
     await p.newGame({ fen, moves: opening });
   }
+  const left = { w: clock?.base, b: clock?.base };
+  const clocks = { w: { thinks: [], lefts: [], least: Infinity }, b: { thinks: [], lefts: [], least: Infinity } };
+  const sendClock = (side) => {
+    const opp = side === 'w' ? 'b' : 'w';
+    if (clock) players[side].clock({ color: side, own: left[side], opp: left[opp], inc: clock.inc });
+  };
   const started = { w: false, b: false };
   const played = [];
   let end = null;
   let side = chess.turn();
+  sendClock(side);
   players[side].go();
+  let sentAt = performance.now();
   started[side] = true;
   while (!end) {
     side = chess.turn();
     const mover = players[side];
     const { text, resigned } = await mover.nextMove();
+    if (clock) {
+      const think = performance.now() - sentAt;
+      clocks[side].thinks.push(think);
+      clocks[side].lefts.push(left[side]);
+      left[side] -= think;
+      clocks[side].least = Math.min(clocks[side].least, left[side]);
+      if (left[side] < 0) {
+        end = { result: side === 'w' ? '0-1' : '1-0', reason: `${mover.name} lost on time` };
+        break;
+      }
+      left[side] += clock.inc;
+    }
     const move = pickMove(chess, mover, text);
     chess.move(move.san);
     played.push(move.san);
@@ -264,6 +308,7 @@ export async function playGame({ white, black, fen, moves = [], maxPlies = 400 }
     if (!end && resigned) end = { result: side === 'w' ? '0-1' : '1-0', reason: `${mover.name} resigns` };
     const other = players[chess.turn()];
     if (end && !['checkmate', 'stalemate'].includes(end.reason)) break;
+    if (!end) sendClock(chess.turn());
     other.sendMove(move);
     if (end) {
       // Before its first go an engine still uses the analysis wording.
@@ -277,11 +322,32 @@ export async function playGame({ white, black, fen, moves = [], maxPlies = 400 }
       other.go();
       started[chess.turn()] = true;
     }
+    sentAt = performance.now();
   }
   const tag = `${end.result} {${end.reason}}`;
   const exit = { white: await white.finish(tag), black: await black.finish(tag) };
-  return { ...end, moves: played, exit, fen: chess.fen() };
+  return { ...end, moves: played, exit, fen: chess.fen(), ...(clock && { clocks }) };
 }
+
+// Openings for matches, four plies each; colours alternate over each.
+export const OPENINGS = [
+  ['e4', 'e5', 'Nf3', 'Nc6'],
+  ['d4', 'd5', 'c4', 'e6'],
+  ['e4', 'c5', 'Nf3', 'd6'],
+  ['e4', 'e6', 'd4', 'd5'],
+  ['d4', 'Nf6', 'c4', 'g6'],
+  ['c4', 'e5', 'Nc3', 'Nf6'],
+  ['e4', 'c6', 'd4', 'd5'],
+  ['Nf3', 'd5', 'g3', 'Nf6'],
+  ['e4', 'e5', 'Nf3', 'Nf6'],
+  ['d4', 'f5', 'g3', 'Nf6'],
+];
+
+// Stockfish at a strength TARVIK can play against.
+export const LIMITED_STOCKFISH = [
+  ['UCI_LimitStrength', 'true'],
+  ['UCI_Elo', '1350'],
+];
 
 // Points of a result for the player of `color` ('w' or 'b').
 export function points(result, color) {
