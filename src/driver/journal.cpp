@@ -1,14 +1,18 @@
-// The journal game.txt: the lock, and every opening of the file.
+// The journal game.txt: where it is kept, the lock, and every opening of the
+// file.
 #include "driver/journal.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/log.h"
@@ -26,13 +30,22 @@ struct JournalIdentity {
 };
 JournalIdentity locked_journal = {false, 0, 0};
 
+// Set when the working directory cannot take the journal and no state
+// directory could either: the directories tried, for the message before 919.
+bool journal_nowhere = false;
+char working_directory[PATH_MAX] = "the working directory";
+char state_directory[PATH_MAX] = "";
+
+// A state directory holds the journals of this many engines at once.
+constexpr int STATE_JOURNALS = 64;
+
 // A descriptor of the journal opened with `flags`, or -1 when it cannot be
 // opened or is not the journal. O_NONBLOCK keeps a FIFO from blocking the
 // open; on a regular file it changes nothing. Once the journal is known it
 // is never created: a new file would not be the locked one.
 int open_journal_fd(int flags, bool create) {
     if (create && !locked_journal.known) flags |= O_CREAT;
-    const int fd = open(JOURNAL_FILE, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open(journal_path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat st;
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -55,11 +68,117 @@ std::FILE* open_journal_stream(int flags, bool create, const char* mode, unsigne
     return f;
 }
 
+// A working directory without write permission (a GUI may start the engine
+// in the folder of its binary) cannot take the journal; anything else that is
+// wrong with game.txt there is reported by the emptying step.
+bool working_directory_takes_journal() {
+    if (access(JOURNAL_FILE, W_OK) == 0) return true;
+    if (errno == ENOENT && access(".", W_OK) == 0) return true;
+    return errno != EACCES && errno != EROFS && errno != EPERM;
+}
+
+// $XDG_STATE_HOME/tarvik, else ~/.local/state/tarvik, into `dir`; false
+// when neither names an absolute place.
+bool find_state_directory(char* dir, std::size_t size) {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    int n;
+    if (state != nullptr && state[0] == '/') {
+        n = std::snprintf(dir, size, "%s/tarvik", state);
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            const passwd* user = getpwuid(getuid());
+            home = user != nullptr ? user->pw_dir : nullptr;
+        }
+        if (home == nullptr || home[0] != '/') return false;
+        n = std::snprintf(dir, size, "%s/.local/state/tarvik", home);
+    }
+    return n > 0 && std::size_t(n) < size;
+}
+
+// Creates `dir` and the folders above it that are missing, private to the user.
+bool make_directories(char* dir) {
+    for (char* p = dir + 1;; p++) {
+        if (*p != '/' && *p != '\0') continue;
+        const char c = *p;
+        *p = '\0';
+        const bool made = mkdir(dir, 0700) == 0 || errno == EEXIST;
+        *p = c;
+        if (!made) return false;
+        if (c == '\0') break;
+    }
+    struct stat st;
+    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Takes the first journal game-N.txt of the state directory that no other
+// engine holds locked, keeps its lock and makes it the journal.
+bool take_state_journal() {
+    char path[PATH_MAX];
+    for (int n = 1; n <= STATE_JOURNALS; n++) {
+        const int length = std::snprintf(path, sizeof path, "%s/game-%d.txt", state_directory, n);
+        if (length < 0 || std::size_t(length) >= sizeof path) return false;
+        const int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) continue;
+        struct stat st;
+        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (!regular || (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
+            close(fd);
+            continue;
+        }
+        // Held for the life of the process; where there are no locks, taken as is.
+        locked_journal = {true, st.st_dev, st.st_ino};
+        std::memcpy(journal_path, path, std::size_t(length) + 1);
+        return true;
+    }
+    return false;
+}
+
+// The whole of `text` appended at the end of `fd`, or false.
+bool write_fully(int fd, const char* text, std::size_t length) {
+    std::size_t allowed = length;
+    if (journal_write_limit >= 0 && std::size_t(journal_write_limit) < length) {
+        allowed = std::size_t(journal_write_limit);
+    }
+    std::size_t done = 0;
+    while (done < allowed) {
+        const ssize_t n = write(fd, text + done, allowed - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    if (done < length) errno = ENOSPC;
+    return done == length;
+}
+
 }  // namespace
+
+char journal_path[PATH_MAX] = "game.txt";
+long journal_write_limit = -1;
+
+void place_journal() {
+    if (working_directory_takes_journal()) return;
+    if (getcwd(working_directory, sizeof working_directory) == nullptr) {
+        std::strcpy(working_directory, "the working directory");
+    }
+    if (find_state_directory(state_directory, sizeof state_directory) &&
+        make_directories(state_directory) && take_state_journal()) {
+        log_printf("game.txt cannot be written in %s, the journal is %s\n", working_directory,
+                   journal_path);
+        return;
+    }
+    journal_nowhere = true;
+}
 
 // Two engines in one directory would write one journal. The lock is held for
 // the life of the process (the descriptor stays open).
 void lock_journal() {
+    if (journal_nowhere) {
+        log_printf("game.txt cannot be written in %s, nor a journal in %s\n", working_directory,
+                   state_directory[0] != '\0' ? state_directory : "a state directory");
+        return;
+    }
+    if (locked_journal.known) return;  // taken in the state directory
     const int fd = open(JOURNAL_FILE, O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return;
     struct stat st;
@@ -80,13 +199,37 @@ std::FILE* open_journal_for_reading(unsigned long open_line) {
     return open_journal_stream(O_RDONLY, false, "r", open_line);
 }
 
+// The line goes on a line of its own: a last line without its newline (cut
+// off by hand or by a crash) gets one first. A line that cannot be written
+// whole is taken back, so the file never ends in a fragment.
 void journal_append(unsigned long open_line, unsigned long close_line, const char* format, ...) {
-    std::FILE* f = open_journal_stream(O_WRONLY | O_APPEND, true, "a", open_line);
+    char text[JOURNAL_LINE_SIZE + 1];  // room for a newline before the line
     va_list args;
     va_start(args, format);
-    std::vfprintf(f, format, args);
+    if (std::vsnprintf(text + 1, sizeof text - 1, format, args) < 0) text[1] = '\0';
     va_end(args);
-    if (std::fclose(f) != 0) fatal_check(close_line);
+    std::size_t length = std::strlen(text + 1);
+    const int fd = open_journal_fd(O_RDWR | O_APPEND, true);
+    if (fd < 0) fatal_check(open_line);
+    struct stat st;
+    char last = '\n';
+    if (fstat(fd, &st) != 0 || (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1)) {
+        close(fd);
+        fatal_check(close_line);
+    }
+    const char* line = text + 1;
+    if (last != '\n') {
+        text[0] = '\n';
+        line = text;
+        length++;
+    }
+    if (!write_fully(fd, line, length)) {
+        const int failed = ftruncate(fd, st.st_size);
+        (void)failed;  // nothing more can be done: the fatal line says the write failed
+        close(fd);
+        fatal_check(close_line);
+    }
+    if (close(fd) != 0) fatal_check(close_line);
 }
 
 void empty_journal(unsigned long open_line, unsigned long close_line) {

@@ -2,6 +2,7 @@
 // the driver has recorded it.
 #pragma once
 
+#include <climits>
 #include <cstdio>
 
 namespace tarvik {
@@ -16,6 +17,21 @@ constexpr int MAX_TAKE_BACK = 2;        // journal lines one command removes ("r
 // a journal that cannot be opened and ends the program with the caller's
 // `open_line`. No opening blocks.
 
+// The journal's file: game.txt in the working directory, or the one that
+// place_journal took in the state directory.
+extern char journal_path[PATH_MAX];
+
+// Test hook: an append writes at most this many bytes and then fails as on a
+// full disk (-1: no limit).
+extern long journal_write_limit;
+
+// Start-up, after the banner: when the working directory does not let
+// game.txt be written, the journal is the first free game-N.txt (locked for
+// the life of the process) in $XDG_STATE_HOME/tarvik, else
+// ~/.local/state/tarvik, and a line says so. Where neither works,
+// lock_journal names both and the emptying step ends with its fatal line.
+void place_journal();
+
 // Start-up: takes an exclusive lock on game.txt (fatal 917 when another engine
 // holds it) and remembers which file it is. A journal that is no regular file,
 // or cannot be opened at all, is left to the emptying step, which reports it.
@@ -25,7 +41,8 @@ void lock_journal();
 std::FILE* open_journal_for_reading(unsigned long open_line);
 
 // Appends one formatted line to the journal, opening and closing it around
-// the write; fatal `open_line` / `close_line` when that fails.
+// the write, on a line of its own; fatal `open_line` / `close_line` when that
+// fails, with the journal as it was before.
 void journal_append(unsigned long open_line, unsigned long close_line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

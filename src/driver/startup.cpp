@@ -60,6 +60,7 @@ void start_up(bool engine) {
         unbuffer_streams();
         std::signal(SIGINT, on_sigint);
         print_banner();
+        place_journal();
     }
 
     // Bit tables and square tables.

@@ -79,6 +79,57 @@ test('after a take-back the next go plays on in the shortened game', async () =>
   assert.equal(journal(e).split('\n').length, 3);
 });
 
+// The engine's reply to 1. e4 cut short on disk, by hand or by a crash: at
+// its newline, or within the line.
+const CUTS = [
+  ['without its newline', (text) => text.slice(0, -1)],
+  ['cut within the line', (text) => text.slice(0, text.indexOf(' tarvik') + 4)],
+];
+
+test('a move after a last line without its newline gets a line of its own, and the game goes on', async () => {
+  for (const [name, cut] of CUTS) {
+    const e = await startTarvik();
+    const file = path.join(e.cwd, 'game.txt');
+    const chess = new Chess();
+    e.send('st 0');
+    e.send('e4');
+    chess.move('e4');
+    const [, reply] = await e.expect(MOVE, 20000);
+    chess.move(reply);
+    await e.sync(0);
+    await e.waitForRead();
+    const kept = cut(journal(e));
+    fs.truncateSync(file, Buffer.byteLength(kept));
+    e.send('d4');
+    chess.move('d4');
+    const [, next] = await e.expect(MOVE, 20000);
+    assert.ok(chess.moves().includes(next), `${name}: ${next} answers d4`);
+    await e.sync(1);
+    const rest = journal(e).slice(kept.length);
+    assert.match(rest, new RegExp(`^\\n     d4\\n *${next.replace('+', '\\+')} tarvik -?\\d+\\.\\d{3}\\n$`), name);
+  }
+});
+
+test('UCI: a position after a last line without its newline is recorded line by line', async () => {
+  const e = await startTarvik();
+  const file = path.join(e.cwd, 'game.txt');
+  e.send('uci');
+  e.send('position startpos moves e2e4 e7e5');
+  e.send('isready');
+  await e.expect('readyok\n');
+  assert.equal(journal(e), lines('e4', 'e5'));
+  fs.truncateSync(file, Buffer.byteLength(lines('e4', 'e5')) - 1);
+  e.send('position startpos moves e2e4 e7e5 g1f3 b8c6');
+  e.send('isready');
+  await e.expect('readyok\n');
+  assert.equal(journal(e), lines('e4', 'e5', 'Nf3', 'Nc6'));
+  e.send('go depth 2');
+  const [, best] = await e.expect(/\nbestmove (\S+)\n/, 20000);
+  const chess = new Chess();
+  for (const m of ['e4', 'e5', 'Nf3', 'Nc6']) chess.move(m);
+  assert.ok(chess.moves({ verbose: true }).some((m) => m.lan === best), `${best} is White's`);
+});
+
 test('a journal that cannot be opened at start-up ends it with line 919, never blocking', async () => {
   const folder = (file) => fs.mkdirSync(file);
   const fifo = (file) => execFileSync('mkfifo', [file]);

@@ -21,15 +21,16 @@ export function tempDir(prefix = 'tarvik-e2e-') {
 }
 
 export class Engine {
-  // `command` is the program; `cwd` its working directory.
-  constructor(command, { cwd, args = [], name = path.basename(command) } = {}) {
+  // `command` is the program; `cwd` its working directory; `spawnOptions`
+  // more options of child_process.spawn (env, uid, gid).
+  constructor(command, { cwd, args = [], name = path.basename(command), spawnOptions = {} } = {}) {
     this.name = name;
     this.cwd = cwd;
     this.text = '';
     this.cursor = 0;
     this.exitCode = undefined;
     this.waiters = new Set();
-    this.proc = spawn(command, args, { cwd, stdio: ['pipe', 'pipe', 'pipe'] });
+    this.proc = spawn(command, args, { cwd, ...spawnOptions, stdio: ['pipe', 'pipe', 'pipe'] });
     running.add(this);
     this.proc.stdout.setEncoding('utf8');
     this.proc.stdout.on('data', (chunk) => {
@@ -157,9 +158,9 @@ export class Engine {
 }
 
 // Starts TARVIK in `cwd` (a fresh temporary directory by default) and waits for its prompt.
-export async function startTarvik({ cwd = tempDir(), name = 'tarvik' } = {}) {
+export async function startTarvik({ cwd = tempDir(), name = 'tarvik', spawnOptions } = {}) {
   if (!TARVIK) throw new Error('TARVIK is not set to the engine binary');
-  const e = new Engine(TARVIK, { cwd, name });
+  const e = new Engine(TARVIK, { cwd, name, spawnOptions });
   await e.expect('\n> ', 10000);
   return e;
 }

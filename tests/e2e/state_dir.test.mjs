@@ -1,0 +1,111 @@
+// A working directory the engine may not write to (a GUI may start it in the
+// folder of its binary): the journal goes to the user's state directory, one
+// per running engine, and where that fails too a plain line names both places
+// before the fatal line. The engine runs as a user without root's rights: as
+// nobody when the tests run as root.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { Chess } from 'chess.js';
+import { TARVIK, startTarvik, tempDir } from './lib/engine.mjs';
+import { SKIP, run, test } from './lib/harness.mjs';
+
+const NOBODY = 65534;
+const asRoot = process.getuid() === 0;
+const user = asRoot ? { uid: NOBODY, gid: NOBODY } : {};
+
+if (asRoot && spawnSync(TARVIK, ['--version'], user).status !== 0) {
+  console.log('the engine cannot be run as nobody from where it was built: skipped');
+  process.exit(SKIP);
+}
+
+const MOVE = /\n\n\nmove (\S+)\n/;
+const SIZE_LINE = 'size of hash tables: 25165776 50331600\n';
+
+// A folder the engine's user may write to, or only read.
+function writable() {
+  const dir = fs.realpathSync(tempDir());
+  if (asRoot) fs.chownSync(dir, NOBODY, NOBODY);
+  return dir;
+}
+function readOnly() {
+  const dir = fs.realpathSync(tempDir());
+  fs.chmodSync(dir, 0o555);
+  return dir;
+}
+
+// The engine in a read-only working directory, with `env` for HOME and XDG_STATE_HOME.
+function startIn(cwd, env, name = 'tarvik') {
+  const base = { ...process.env };
+  delete base.XDG_STATE_HOME;
+  return startTarvik({ cwd, name, spawnOptions: { ...user, env: { ...base, ...env } } });
+}
+
+const placed = (cwd, file) => `\ngame.txt cannot be written in ${cwd}, the journal is ${file}\n${SIZE_LINE}`;
+const read = (file) => fs.readFileSync(file, 'utf8');
+
+test('the journal goes to $XDG_STATE_HOME/tarvik, one file and one lock per running engine', async () => {
+  const cwd = readOnly();
+  const state = writable();
+  const env = { XDG_STATE_HOME: state, HOME: '/nonexistent' };
+  const [first, second] = [1, 2].map((n) => path.join(state, 'tarvik', `game-${n}.txt`));
+
+  const e1 = await startIn(cwd, env, 'first');
+  assert.ok(e1.text.includes(placed(cwd, first)), e1.text);
+  const chess = new Chess();
+  e1.send('st 0');
+  e1.send('e4');
+  chess.move('e4');
+  const [, reply] = await e1.expect(MOVE, 20000);
+  assert.ok(chess.moves().includes(reply), reply);
+  await e1.sync(1);
+  assert.match(read(first), new RegExp(`^     e4\\n *${reply.replace('+', '\\+')} tarvik -?\\d+\\.\\d{3}\\n$`));
+
+  // A second engine at the same time takes the next journal.
+  const e2 = await startIn(cwd, env, 'second');
+  assert.ok(e2.text.includes(placed(cwd, second)), e2.text);
+  e2.send('force');
+  e2.send('d4');
+  await e2.sync(1);
+  assert.equal(read(second), '     d4\n');
+  assert.match(read(first), /^     e4\n/, 'the first journal is left alone');
+
+  // Once the first has ended, its journal is free again and is emptied for the next game.
+  e1.send('quit');
+  assert.equal(await e1.waitExit(), 0);
+  const e3 = await startIn(cwd, env, 'third');
+  assert.ok(e3.text.includes(placed(cwd, first)), e3.text);
+  await e3.sync(1);
+  assert.equal(read(first), '');
+  assert.equal(read(second), '     d4\n');
+  assert.equal(fs.existsSync(path.join(cwd, 'game.txt')), false);
+});
+
+test('without an absolute XDG_STATE_HOME the journal is in ~/.local/state/tarvik, made private', async () => {
+  for (const xdg of [undefined, '', 'relative/state']) {
+    const cwd = readOnly();
+    const home = writable();
+    const env = xdg === undefined ? { HOME: home } : { HOME: home, XDG_STATE_HOME: xdg };
+    const e = await startIn(cwd, env);
+    const dir = path.join(home, '.local/state/tarvik');
+    assert.ok(e.text.includes(placed(cwd, path.join(dir, 'game-1.txt'))), `${xdg}: ${e.text}`);
+    assert.equal(fs.statSync(dir).mode & 0o777, 0o700, `${xdg}`);
+    e.send('force');
+    e.send('Nf3');
+    await e.sync(1);
+    assert.equal(read(path.join(dir, 'game-1.txt')), '    Nf3\n', `${xdg}`);
+  }
+});
+
+test('where the state directory cannot be made either, a line names both before line 919', async () => {
+  const cwd = readOnly();
+  const home = readOnly();
+  const e = await startIn(cwd, { HOME: home });
+  assert.equal(await e.waitExit(10000), 1);
+  const dir = path.join(home, '.local/state/tarvik');
+  assert.ok(e.text.endsWith(`\n> game.txt cannot be written in ${cwd}, nor a journal in ${dir}\n??tarvik::919\n`), e.text);
+  assert.doesNotMatch(e.text, /the journal is/);
+});
+
+await run();
