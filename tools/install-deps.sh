@@ -20,7 +20,9 @@ if [ ${#need[@]} -gt 0 ]; then
     apt-get update -qq >/dev/null
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
   else
+    # Without them the build or the tests fail later, and less clearly.
     echo "missing packages: ${need[*]} (install them with apt-get as root)" >&2
+    exit 1
   fi
 fi
 
