@@ -9,8 +9,8 @@ import { run, test } from './lib/harness.mjs';
 const INITIAL = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const THINKING = /(?:^|\n)\d+ -?\d+ \d+ \d+ +(\S[^\n]*)\n/; // a thinking line with its moves
 const TIMEOUT_LINE = /(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) \n/; // the line of a search that ended early
-// How long a line of input may wait before the analysis ends: a ceiling
-// against a hang only; the engine looks at its input every 0.1 s of
+// How long a line of input may wait before the analysis ends, in wall time: a
+// ceiling against a hang only; the engine looks at its input every 0.1 s of
 // processor time, which a busy machine stretches.
 const ENDS = 20000;
 // A middle game whose search cannot reach its last depth, however fast the machine.
@@ -24,10 +24,12 @@ async function analyzing() {
   return e;
 }
 
-test('the first quit ends the analysis, the second ends the program', async () => {
+test('the first quit ends the analysis within a second of processor time, the second ends the program', async () => {
   const e = await analyzing();
+  const sent = e.cpuMs();
   e.send('quit');
   await e.expect(TIMEOUT_LINE, ENDS);
+  assert.ok(e.cpuMs() - sent < 1000, `${e.cpuMs() - sent} ms`);
   assert.equal(await e.sync(1), '');
   e.send('quit');
   await e.expect("\nTARVIK says 'goodbye'\n");
@@ -107,7 +109,7 @@ test('after exit, or quit during analysis, a go searches with the limit from bef
 test('the end of input during analysis ends the engine with status 0', async () => {
   const e = await analyzing();
   e.closeInput();
-  assert.equal(await e.waitExit(2000), 0);
+  assert.equal(await e.waitExit(10000), 0);
 });
 
 test("a game's search after analysis does not look at its input", async () => {

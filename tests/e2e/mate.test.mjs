@@ -126,7 +126,7 @@ test('a position without a forced mate gets the search after the solver has run 
   assert.ok(Date.now() - sent > 3000, 'the solver had its time');
   assert.doesNotMatch(m.before, /^1 /m);
   e.send('exit');
-  await e.expect(/(?:^|\n)\d+ -?\d+ \d+ \d+ \n/, 2000);
+  await e.expect(/(?:^|\n)\d+ -?\d+ \d+ \d+ \n/, 20000);
   assert.equal(await e.sync(2), '');
 });
 

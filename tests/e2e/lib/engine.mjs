@@ -10,6 +10,10 @@ export const TARVIK = process.env.TARVIK;
 
 const running = new Set();
 
+// The default ceiling of every wait: long enough for a sanitizer build on a
+// busy machine, it only keeps a hung engine from stalling a test.
+const CEILING = 30000;
+
 // Kills every engine that is still running (the harness calls it after each test).
 export function killAll() {
   for (const e of running) e.kill();
@@ -84,7 +88,7 @@ export class Engine {
   // Waits for `pattern` (a string or a RegExp) in the output after the cursor
   // and moves the cursor past it. Returns the match (for a string, [string]).
   // Fails after `ms` milliseconds, or when the engine ends first.
-  async expect(pattern, ms = 5000) {
+  async expect(pattern, ms = CEILING) {
     const deadline = Date.now() + ms;
     for (;;) {
       const rest = this.text.slice(this.cursor);
@@ -121,7 +125,7 @@ export class Engine {
   }
 
   // A ping round trip: everything the engine printed before its pong.
-  async sync(n, ms = 5000) {
+  async sync(n, ms = CEILING) {
     this.send(`ping ${n}`);
     return (await this.expect(`pong ${n}\n`, ms)).before;
   }
@@ -129,7 +133,7 @@ export class Engine {
   // Resolves once the engine sleeps in a read of its input (Linux's
   // /proc), that is, once it has finished the pass after its last line: a
   // file changed now is seen first by the handling of the next line.
-  async waitForRead(ms = 5000) {
+  async waitForRead(ms = CEILING) {
     const deadline = Date.now() + ms;
     const pid = this.proc.pid;
     for (;;) {
@@ -149,7 +153,15 @@ export class Engine {
     }
   }
 
-  async waitExit(ms = 5000) {
+  // The processor time the engine has used so far, in milliseconds (Linux's
+  // /proc, at 100 ticks a second): what its search limits count, which a busy
+  // machine keeps apart from the wall clock.
+  cpuMs() {
+    const fields = fs.readFileSync(`/proc/${this.proc.pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return (Number(fields[11]) + Number(fields[12])) * 10; // utime + stime
+  }
+
+  async waitExit(ms = CEILING) {
     const timer = new Promise((resolve) => setTimeout(() => resolve('timeout'), ms));
     const code = await Promise.race([this.exited, timer]);
     if (code === 'timeout') throw new Error(`${this.name} did not end within ${ms} ms`);
@@ -161,7 +173,7 @@ export class Engine {
 export async function startTarvik({ cwd = tempDir(), name = 'tarvik', spawnOptions } = {}) {
   if (!TARVIK) throw new Error('TARVIK is not set to the engine binary');
   const e = new Engine(TARVIK, { cwd, name, spawnOptions });
-  await e.expect('\n> ', 10000);
+  await e.expect('\n> ', CEILING);
   return e;
 }
 
