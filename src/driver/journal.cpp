@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,22 @@ JournalIdentity locked_journal = {false, 0, 0};
 bool journal_nowhere = false;
 char working_directory[PATH_MAX] = "the working directory";
 char state_directory[PATH_MAX] = "";
+
+// What this engine has written to the journal since it last emptied it: its
+// length and FNV-1a hash. Unknown after a take-back, which cuts by lines read.
+struct Written {
+    bool known;
+    std::uint64_t length;
+    std::uint64_t hash;
+};
+constexpr std::uint64_t FNV_BASIS = 14695981039346656037ull;
+constexpr std::uint64_t FNV_PRIME = 1099511628211ull;
+Written written = {false, 0, FNV_BASIS};
+
+std::uint64_t fnv(std::uint64_t hash, const char* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; i++) hash = (hash ^ (unsigned char)bytes[i]) * FNV_PRIME;
+    return hash;
+}
 
 // A state directory holds the journals of this many engines at once.
 constexpr int STATE_JOURNALS = 64;
@@ -230,6 +247,26 @@ void journal_append(unsigned long open_line, unsigned long close_line, const cha
         fatal_check(close_line);
     }
     if (close(fd) != 0) fatal_check(close_line);
+    written.length += length;
+    written.hash = fnv(written.hash, line, length);
+}
+
+bool journal_unchanged() {
+    if (!written.known) return false;
+    const int fd = open_journal_fd(O_RDONLY, false);
+    if (fd < 0) return false;
+    std::uint64_t length = 0;
+    std::uint64_t hash = FNV_BASIS;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        length += std::uint64_t(n);
+        hash = fnv(hash, buffer, std::size_t(n));
+    }
+    close(fd);
+    return n == 0 && length == written.length && hash == written.hash;
 }
 
 void empty_journal(unsigned long open_line, unsigned long close_line) {
@@ -240,6 +277,7 @@ void empty_journal(unsigned long open_line, unsigned long close_line) {
         fatal_check(open_line);
     }
     if (close(fd) != 0) fatal_check(close_line);
+    written = {true, 0, FNV_BASIS};
 }
 
 void remove_journal_moves(int moves, unsigned long open_line, unsigned long truncate_line,
@@ -262,6 +300,7 @@ void remove_journal_moves(int moves, unsigned long open_line, unsigned long trun
         found++;
     }
     const int removed = found < moves ? found : moves;
+    if (removed > 0) written.known = false;
     if (removed > 0 && ftruncate(fileno(f), starts[removed - 1]) != 0) {
         std::fclose(f);
         fatal_check(truncate_line);

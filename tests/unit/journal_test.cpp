@@ -103,4 +103,39 @@ TEST_F(JournalFile, AShortWriteLeavesTheJournalAsItWas) {
     EXPECT_EQ(read(), "     e4\n     e5\n");
 }
 
+// A front end that keeps the game itself may append only to the journal it
+// wrote: any change by someone else, even of the same length, shows.
+TEST_F(JournalFile, TheJournalIsUnchangedOnlyWhileItHoldsWhatTheEngineWrote) {
+    const struct {
+        const char* name;
+        const char* file;  // the journal's text after the change; nullptr: none
+    } cases[] = {
+        {"as written", nullptr},
+        {"a foreign line after it", "     e4\n     e5\n    zzz\n"},
+        {"a foreign line between", "     e4\n    zzz\n     e5\n"},
+        {"the same length, one letter changed", "     e4\n     e6\n"},
+        {"its last newline cut", "     e4\n     e5"},
+        {"emptied", ""},
+    };
+    for (const auto& c : cases) {
+        empty_journal(681, 682);
+        EXPECT_TRUE(journal_unchanged()) << c.name;
+        append("e4");
+        append("e5");
+        if (c.file != nullptr) write(c.file);
+        EXPECT_EQ(journal_unchanged(), c.file == nullptr) << c.name;
+    }
+    // A take-back cuts by the lines it reads: what is left is not known to be
+    // the engine's, until the journal is emptied again.
+    empty_journal(681, 682);
+    append("e4");
+    append("e5");
+    remove_journal_moves(1, 881, 882, 883);
+    EXPECT_FALSE(journal_unchanged());
+    empty_journal(681, 682);
+    append("d4");
+    EXPECT_TRUE(journal_unchanged());
+    EXPECT_EQ(read(), "     d4\n");
+}
+
 }  // namespace
