@@ -110,24 +110,34 @@ test('a move after a last line without its newline gets a line of its own, and t
   }
 });
 
-test('UCI: a position after a last line without its newline is recorded line by line', async () => {
-  const e = await startTarvik();
-  const file = path.join(e.cwd, 'game.txt');
-  e.send('uci');
-  e.send('position startpos moves e2e4 e7e5');
-  e.send('isready');
-  await e.expect('readyok\n');
-  assert.equal(journal(e), lines('e4', 'e5'));
-  fs.truncateSync(file, Buffer.byteLength(lines('e4', 'e5')) - 1);
-  e.send('position startpos moves e2e4 e7e5 g1f3 b8c6');
-  e.send('isready');
-  await e.expect('readyok\n');
-  assert.equal(journal(e), lines('e4', 'e5', 'Nf3', 'Nc6'));
-  e.send('go depth 2');
-  const [, best] = await e.expect(/\nbestmove (\S+)\n/, 20000);
-  const chess = new Chess();
-  for (const m of ['e4', 'e5', 'Nf3', 'Nc6']) chess.move(m);
-  assert.ok(chess.moves({ verbose: true }).some((m) => m.lan === best), `${best} is White's`);
+test('UCI: a record changed on disk is written anew, never appended to', async () => {
+  // After 1. e4 e5 and the engine's answer for White, the file is changed;
+  // the next position goes on from the same game.
+  for (const [name, change] of [
+    ['a foreign line after it', (text) => text + 'zzz\n'],
+    ['a foreign line between', (text) => text.replace('\n', '\n    zzz\n')],
+    ['a line changed, the same length', (text) => text.replace('e5', 'e6')],
+    ['its last newline cut', (text) => text.slice(0, -1)],
+    ['emptied', () => ''],
+    ['as written', (text) => text],
+  ]) {
+    const e = await startTarvik();
+    const file = path.join(e.cwd, 'game.txt');
+    e.send('uci');
+    e.send('position startpos moves e2e4 e7e5');
+    e.send('go depth 1');
+    const [, answer] = await e.expect(/\nbestmove (\S+)\n/);
+    const chess = new Chess();
+    for (const m of ['e4', 'e5', answer]) chess.move(m);
+    const san = chess.history().at(-1);
+    fs.writeFileSync(file, change(journal(e)));
+    e.send(`position startpos moves e2e4 e7e5 ${answer} b8c6`);
+    e.send('isready');
+    await e.expect('readyok\n');
+    const [first, second, third, fourth, ...rest] = journal(e).split('\n');
+    assert.deepEqual([first, second, fourth, rest], ['     e4', '     e5', '    Nc6', ['']], name);
+    assert.match(third, new RegExp(`^ *${san.replace('+', '\\+')} tarvik -?\\d+\\.000$`), `${name}: the answer stays the engine's`);
+  }
 });
 
 test('a journal that cannot be opened at start-up ends it with line 919, never blocking', async () => {

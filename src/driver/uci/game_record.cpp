@@ -86,7 +86,8 @@ void append_move(const UciGame& g, int i) {
 }
 
 // The journal then holds `incoming`. A game that goes on from the one on
-// disk is appended to, any other is written anew.
+// disk is appended to, any other is written anew; so is the game when the
+// file no longer holds what was written to it.
 void record_game() {
     const UciGame& old = *game;
     UciGame& now = *incoming;
@@ -105,11 +106,10 @@ void record_game() {
         }
         answer.valid = false;
     }
-    if (!goes_on) {
-        answer.valid = false;
-        empty_journal(681, 682);
-    }
-    for (int i = goes_on ? k : 0; i < now.count; i++) append_move(now, i);
+    if (!goes_on) answer.valid = false;
+    const bool append = goes_on && journal_unchanged();
+    if (!append) empty_journal(681, 682);
+    for (int i = append ? k : 0; i < now.count; i++) append_move(now, i);
     std::swap(game, incoming);
 }
 
