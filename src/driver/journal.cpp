@@ -37,8 +37,8 @@ bool journal_nowhere = false;
 char working_directory[PATH_MAX] = "the working directory";
 char state_directory[PATH_MAX] = "";
 
-// What this engine has written to the journal since it last emptied it: its
-// length and FNV-1a hash. Unknown after a take-back, which cuts by lines read.
+// What this engine has written to the journal since it last emptied it (less
+// what take-backs cut off): its length and FNV-1a hash.
 struct Written {
     bool known;
     std::uint64_t length;
@@ -83,6 +83,24 @@ std::FILE* open_journal_stream(int flags, bool create, const char* mode, unsigne
         fatal_check(open_line);
     }
     return f;
+}
+
+// The journal's length and hash as they are on disk into `out` (known); false
+// when it cannot be read.
+bool hash_journal(Written& out) {
+    const int fd = open_journal_fd(O_RDONLY, false);
+    if (fd < 0) return false;
+    out = {true, 0, FNV_BASIS};
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        out.length += std::uint64_t(n);
+        out.hash = fnv(out.hash, buffer, std::size_t(n));
+    }
+    close(fd);
+    return n == 0;
 }
 
 // A working directory without write permission (a GUI may start the engine
@@ -252,21 +270,9 @@ void journal_append(unsigned long open_line, unsigned long close_line, const cha
 }
 
 bool journal_unchanged() {
-    if (!written.known) return false;
-    const int fd = open_journal_fd(O_RDONLY, false);
-    if (fd < 0) return false;
-    std::uint64_t length = 0;
-    std::uint64_t hash = FNV_BASIS;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        length += std::uint64_t(n);
-        hash = fnv(hash, buffer, std::size_t(n));
-    }
-    close(fd);
-    return n == 0 && length == written.length && hash == written.hash;
+    Written now;
+    return written.known && hash_journal(now) && now.length == written.length &&
+           now.hash == written.hash;
 }
 
 void empty_journal(unsigned long open_line, unsigned long close_line) {
@@ -283,6 +289,7 @@ void empty_journal(unsigned long open_line, unsigned long close_line) {
 void remove_journal_moves(int moves, unsigned long open_line, unsigned long truncate_line,
                           unsigned long close_line) {
     if (moves > MAX_TAKE_BACK) moves = MAX_TAKE_BACK;
+    const bool as_written = journal_unchanged();
     std::FILE* f = open_journal_stream(O_RDWR, false, "r+", open_line);
     // The lines are read as the replay reads them, so that exactly its last
     // moves go; starts[0] is the offset of the latest move line.
@@ -300,12 +307,13 @@ void remove_journal_moves(int moves, unsigned long open_line, unsigned long trun
         found++;
     }
     const int removed = found < moves ? found : moves;
-    if (removed > 0) written.known = false;
     if (removed > 0 && ftruncate(fileno(f), starts[removed - 1]) != 0) {
         std::fclose(f);
         fatal_check(truncate_line);
     }
     if (std::fclose(f) != 0) fatal_check(close_line);
+    // What is left of the engine's own text is still its own.
+    if (removed > 0) written.known = as_written && hash_journal(written);
 }
 
 }  // namespace tarvik

@@ -47,8 +47,9 @@ void journal_append(unsigned long open_line, unsigned long close_line, const cha
     __attribute__((format(printf, 3, 4)));
 
 // True when the journal holds exactly what this engine has appended to it
-// since it last emptied it (false after a take-back, or when it cannot be
-// read): a front end that keeps the game itself checks it before appending.
+// since it last emptied it, less what its take-backs cut off (false when it
+// cannot be read): a front end that keeps the game itself checks it before
+// appending.
 bool journal_unchanged();
 
 // Empties the journal; fatal `open_line` / `close_line` on failure.

@@ -125,11 +125,17 @@ TEST_F(JournalFile, TheJournalIsUnchangedOnlyWhileItHoldsWhatTheEngineWrote) {
         if (c.file != nullptr) write(c.file);
         EXPECT_EQ(journal_unchanged(), c.file == nullptr) << c.name;
     }
-    // A take-back cuts by the lines it reads: what is left is not known to be
-    // the engine's, until the journal is emptied again.
+    // What a take-back leaves of the engine's own text is still known as its
+    // own; after someone else's change it is not.
     empty_journal(681, 682);
     append("e4");
     append("e5");
+    remove_journal_moves(1, 881, 882, 883);
+    EXPECT_TRUE(journal_unchanged());
+    append("d5");
+    EXPECT_TRUE(journal_unchanged());
+    EXPECT_EQ(read(), "     e4\n     d5\n");
+    write("     e4\n    zzz\n     d5\n");
     remove_journal_moves(1, 881, 882, 883);
     EXPECT_FALSE(journal_unchanged());
     empty_journal(681, 682);
