@@ -554,6 +554,42 @@ TEST(Think, HugeMaterialAgainstTheSideToMoveStaysInRange) {
 
 // The bench at a small depth, twice in one process from the same clean
 // state. A change of this figure is a change of the search.
+// The root-move reporter numbers the moves of an iteration in search order,
+// 1 to the number of legal moves: after a take-over the move that was best
+// is searched again and keeps its number 1.
+struct RootMoveRecord {
+    int takeovers = 0;
+    int iteration = 0;
+    int first = -1;  // the entry searched first in the iteration
+};
+RootMoveRecord root_move_record;
+
+TEST(Think, RootMovesAreNumberedWithinTheRootList) {
+    const SearchReporter reporter = {
+        .takeover = [](int, int, int) { root_move_record.takeovers++; },
+        .root_move =
+            [](int iteration, int entry, int number) {
+                RootMoveRecord& r = root_move_record;
+                if (iteration != r.iteration) r.first = entry;
+                r.iteration = iteration;
+                EXPECT_GE(number, 1);
+                EXPECT_LE(number, root_count) << iteration;
+                EXPECT_EQ(number == 1, entry == r.first) << iteration << " " << entry;
+            },
+    };
+    for (const char* fen : {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8",
+                            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"}) {
+        set_position(fen);
+        root_move_record.iteration = 0;
+        gen_root_moves();
+        testing::internal::CaptureStdout();
+        think({1000000, 6}, reporter);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_GT(root_move_record.takeovers, 0) << "the positions show no take-over";
+}
+
 TEST(Bench, SignatureIsFixed) {
     constexpr int DEPTH = 4;
     constexpr int64_t SIGNATURE = 934201;
