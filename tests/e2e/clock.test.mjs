@@ -178,6 +178,23 @@ test("uci: go wtime/btime never takes the mover's whole clock, whatever the incr
   }
 });
 
+test('uci: a GUI whose clock loses more than the Move Overhead a move leaves the engine less to spend', async () => {
+  // The clocks of a GUI that takes 300 ms from every move besides the
+  // engine's own time: after two such moves the share of 3 s over the moves
+  // to come is all lag, and the answer comes at once.
+  const lagging = await startUci();
+  let clock = 4000;
+  for (let i = 0; i < 3; i++) {
+    const { ms } = await timed(lagging, `go wtime ${Math.round(clock)} btime 4000`, BESTMOVE, { uci: true });
+    clock -= ms + 300;
+  }
+  const late = await timed(lagging, `go wtime ${Math.round(clock)} btime 4000`, BESTMOVE, { uci: true });
+  // The same clock without that history: a share of it.
+  const fresh = await startUci();
+  const usual = await timed(fresh, `go wtime ${Math.round(clock)} btime 4000`, BESTMOVE, { uci: true });
+  assert.ok(late.ms < 30 && usual.ms > 30, `${late.ms.toFixed(0)} ms against ${usual.ms.toFixed(0)} ms on ${clock.toFixed(0)} ms`);
+});
+
 test('uci: go nodes stops within a few percent of its count; go depth 0 answers', async () => {
   const e = await startUci();
   for (const nodes of [5000, 50000, 500000]) {

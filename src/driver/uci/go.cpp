@@ -100,6 +100,34 @@ GoLimits parse_go() {
     return g;
 }
 
+// The GUI's lag as the clocks show it: what the mover's clock lost over its
+// last timed answer beyond the time the engine took, kept from one go to
+// the next. The Move Overhead is a floor under it.
+struct LastAnswer {
+    bool valid = false;
+    bool white;
+    int64_t clock, inc, spent;  // milliseconds
+};
+LastAnswer last_answer;
+int64_t seen_lag = 0;
+constexpr int64_t MOST_LAG_MS = 1000;  // more is no lag but another game
+
+int64_t move_overhead() {
+    return std::max<int64_t>(option_value(MOVE_OVERHEAD), seen_lag);
+}
+
+// What the clocks of `g` say of the lag since the last timed answer; a
+// quick rise is followed at once, a fall slowly.
+void watch_lag(const GoLimits& g) {
+    const bool white = side_to_move == WHITE;
+    const int64_t own = white ? g.wtime : g.btime;
+    const LastAnswer& a = last_answer;
+    if (own == NOT_GIVEN || !a.valid || a.white != white) return;
+    const int64_t lost = a.clock + a.inc - own - a.spent;
+    if (lost < 0 || lost > MOST_LAG_MS) return;
+    seen_lag = std::max(lost, (3 * seen_lag + lost) / 4);
+}
+
 // What one move may take on a clock, in milliseconds.
 struct MoveTime {
     int64_t target;  // on average
@@ -108,16 +136,18 @@ struct MoveTime {
 
 // The time of one move on a clock of `left` ms with `inc` ms a move and
 // `togo` moves to the next control (NOT_GIVEN: to the end of the game): an
-// even share of the clock and of the increments to come, after the Move
-// Overhead, and never more than a fifth of the clock (most of it before
-// the last move of a control). The search stops at three times that, and
-// never past half the clock.
+// even share of the clock and of the increments to come, less the overhead
+// of each of those moves, and never more than a fifth of the clock after
+// this move's overhead (most of it before the last move of a control). The
+// search stops at three times that, and never past half the clock.
 MoveTime plan_move_time(int64_t left, int64_t inc, int64_t togo) {
-    const int64_t usable = std::max<int64_t>(left - option_value(MOVE_OVERHEAD), 0);
+    const int64_t overhead = move_overhead();
+    const int64_t usable = std::max<int64_t>(left - overhead, 0);
     const int64_t moves = std::min<int64_t>(togo > 0 ? togo : CLOCK_SHARE_MOVES, CLOCK_SHARE_MOVES);
     inc = std::max<int64_t>(inc, 0);
     const bool last = moves == 1;
-    const int64_t share = (usable + inc * (moves - 1)) / moves;
+    const int64_t pool = left + inc * (moves - 1) - overhead * (moves + 1);
+    const int64_t share = std::max<int64_t>(pool, 0) / moves;
     const int64_t target = std::min(share, last ? usable * 8 / 10 : usable / 5);
     return {target, std::min(target * 3, last ? usable * 9 / 10 : usable / 2)};
 }
@@ -148,7 +178,7 @@ void set_go_clock(const GoLimits& g, int64_t start, SearchLimits& limits) {
         limits.soft_deadline = start + std::max<int64_t>(t.target, 1) * 500;
     }
     if (g.movetime != NOT_GIVEN) {
-        const int64_t ms = std::max(g.movetime - option_value(MOVE_OVERHEAD), g.movetime / 2);
+        const int64_t ms = std::max(g.movetime - move_overhead(), g.movetime / 2);
         most = most == NOT_GIVEN ? ms : std::min(most, ms);
     }
     const char* missing = g.unreadable;
@@ -261,6 +291,7 @@ void go() {
     }
     pondering = g.ponder;
     if (pondering) hold_back_reply();
+    if (!g.ponder) watch_lag(g);
     const SearchLimits limits = search_limits(g, uci_line_read_at);
     start_search_output();
     stop_request = StopRequest::NONE;
@@ -276,6 +307,11 @@ void go() {
     }
     if (pondering) reply_not_played();
     pondering = false;
+    const bool white = side_to_move == WHITE;
+    const int64_t own = white ? g.wtime : g.btime;
+    const int64_t inc = white ? g.winc : g.binc;
+    last_answer = {own != NOT_GIVEN && !g.ponder && !g.infinite, white, own,
+                   inc == NOT_GIVEN ? 0 : inc, (wall_now() - uci_line_read_at) / 1000};
 }
 
 }  // namespace tarvik
