@@ -457,8 +457,8 @@ async function setUpFen() {
   await cancelSearch();
   const refusal = await engine.tryPosition(`position fen ${fen}`);
   if (refusal) {
-    setStatus(`FEN refused by the engine: ${refusal}`, true);
     afterChange();
+    setStatus(`FEN refused by the engine: ${refusal}`, true);
     return;
   }
   await newGame(state.human, fen);
@@ -579,4 +579,12 @@ engine.start().then(() => {
 });
 
 // For the tests: resolves once the engine has answered all that was sent.
-window.tarvikPage = { engineIdle: () => engine.ready(), get searching() { return engine.searching; } };
+window.tarvikPage = {
+  engineIdle: () => engine.ready(),
+  get searching() {
+    return engine.searching;
+  },
+  get sent() {
+    return [...engine.sent];
+  },
+};

@@ -7,11 +7,14 @@ export class Engine {
     this.waiters = []; // {test, resolve}, tried against each line in turn
     this.searches = []; // {onInfo, resolve}
     this.listeners = [];
+    this.sent = []; // the last lines sent, for the page's tests
     this.worker.onmessage = (event) => this.receive(String(event.data));
     this.worker.onerror = (event) => this.receive(`info string worker error: ${event.message}`);
   }
 
   send(line) {
+    this.sent.push(line);
+    if (this.sent.length > 2000) this.sent.shift();
     this.worker.postMessage(line);
   }
 
