@@ -139,6 +139,7 @@ function afterChange() {
 // ---- the engine ----------------------------------------------------------
 
 const engine = new Engine('tarvik.js');
+engine.onEnd = () => render();
 
 function goCommand() {
   const c = control();
@@ -327,6 +328,7 @@ function setStatus(text, transient = false) {
 }
 
 function statusText() {
+  if (engine.ended !== null) return `The engine has stopped (${engine.ended}): reload the page to start it again`;
   if (state.result) return `${state.result.text} (${state.result.score})`;
   if (!engineReady) return 'Starting the engine…';
   const shown = viewPly === null ? game : gameAt(viewPly);

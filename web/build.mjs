@@ -22,6 +22,16 @@ for (const f of ['tarvik.js', 'tarvik.wasm', 'tarvik-tool.js', 'tarvik-tool.wasm
   cpSync(join(wasmDir, f), join(out, f));
 }
 
+// The bench positions, for the speed page's run of the engine itself.
+const bench = readFileSync(join(root, 'src/search/bench.cpp'), 'utf8');
+const table = bench.slice(bench.indexOf('BENCH_POSITIONS['), bench.indexOf('};', bench.indexOf('BENCH_POSITIONS[')));
+const fens = [...table.matchAll(/"([^"]+)"/g)].map((m) => m[1]);
+if (fens.length === 0) {
+  console.error('web/build.mjs: no bench positions found in src/search/bench.cpp');
+  process.exit(1);
+}
+writeFileSync(join(out, 'bench-positions.txt'), fens.join('\n') + '\n');
+
 const modules = join(root, 'node_modules');
 cpSync(join(modules, 'chess.js/dist/esm/chess.js'), join(out, 'vendor/chess.js/chess.js'));
 cpSync(join(modules, 'chess.js/LICENSE'), join(out, 'vendor/chess.js/LICENSE'));

@@ -1,5 +1,6 @@
 // Runs inside the engine's worker before the engine starts. The page posts
-// input lines (strings) to the worker; each output line goes back as a string.
+// input lines (strings) to the worker; each output line goes back as a string,
+// and the end of the program (a fatal check) as {exit: status}.
 Module.tarvikInput = {
   chunks: [],
   wake: null,
@@ -29,4 +30,6 @@ Module.tarvikInput = {
 };
 Module.print = (line) => postMessage(line);
 Module.printErr = (line) => postMessage(line);
+Module.onExit = (status) => postMessage({ exit: status });
+Module.onAbort = (what) => postMessage({ exit: String(what) });
 onmessage = (event) => Module.tarvikInput.push(String(event.data));

@@ -8,7 +8,16 @@ export class Engine {
     this.searches = []; // {onInfo, resolve}
     this.listeners = [];
     this.sent = []; // the last lines sent, for the page's tests
-    this.worker.onmessage = (event) => this.receive(String(event.data));
+    this.ended = null; // the exit status once the engine's program has ended
+    this.onEnd = () => {};
+    this.worker.onmessage = (event) => {
+      if (typeof event.data === 'object') {
+        this.ended = event.data.exit;
+        this.onEnd(this.ended);
+      } else {
+        this.receive(event.data);
+      }
+    };
     this.worker.onerror = (event) => this.receive(`info string worker error: ${event.message}`);
   }
 
