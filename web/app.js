@@ -37,8 +37,7 @@ function freshState(human, control, startFen) {
 }
 
 function replay() {
-  game = new Chess(state.startFen);
-  for (const m of state.moves) game.move(uciToMove(m));
+  game = gameAt(state.moves.length);
 }
 
 function uciToMove(uci) {
@@ -65,11 +64,15 @@ function gameAt(ply) {
 const control = () => CONTROLS[state.control];
 const engineToMove = () => !state.analysing && !state.result && game.turn() !== state.human;
 
+// The player's clock starts with the player's first move, not with the page.
+const clockRunning = (side) =>
+  !control().movetime && !state.result && !state.analysing && game.turn() === side &&
+  !(state.moves.length === 0 && side === state.human);
+
 // What is left on `side`'s clock now.
 function remaining(side) {
   const ms = state.clocks[side];
-  if (control().movetime || state.result || state.analysing || game.turn() !== side) return ms;
-  return ms - (Date.now() - state.turnStart);
+  return clockRunning(side) ? ms - (Date.now() - state.turnStart) : ms;
 }
 
 // A side that has only its king, or king and one minor piece, cannot mate.
@@ -102,20 +105,20 @@ function flag(side) {
 // goes on with the engine or the analysis.
 function play(move) {
   const side = game.turn();
+  const left = remaining(side);
+  const timed = clockRunning(side);
+  if (timed && left <= 0) {
+    flag(side);
+    afterChange();
+    return false;
+  }
   let done;
   try {
     done = game.move(move);
   } catch {
     return false;
   }
-  if (!state.analysing && !control().movetime) {
-    const left = state.clocks[side] - (Date.now() - state.turnStart);
-    if (left <= 0) {
-      game.undo();
-      flag(side);
-      afterChange();
-      return false;
-    }
+  if (timed || (state.moves.length === 0 && !state.analysing && !control().movetime)) {
     state.clocks[side] = left + control().inc;
   }
   state.turnStart = Date.now();
@@ -131,9 +134,14 @@ function afterChange() {
   render();
   if (state.analysing) {
     if (!state.analysisStopped) analyse();
-  } else if (engineToMove() && engineReady && !engine.searching) {
-    thinkAndMove();
+  } else {
+    maybeThink();
   }
+}
+
+// Starts the engine's search for its move when it is on move and idle.
+function maybeThink() {
+  if (engineToMove() && engineReady && !engine.searching) thinkAndMove();
 }
 
 // ---- the engine ----------------------------------------------------------
@@ -154,7 +162,12 @@ async function thinkAndMove() {
   const root = game.fen();
   clearThinking();
   const move = await engine.search(positionCommand(), goCommand(), (line) => showInfo(line, root, token));
-  if (token !== searchToken || !engineToMove() || game.fen() !== root) return;
+  if (token !== searchToken || !engineToMove() || game.fen() !== root) {
+    // A search that was called off: once whoever called it off has made
+    // its change, the engine may be on move all the same.
+    setTimeout(maybeThink, 0);
+    return;
+  }
   if (!play(uciToMove(move))) {
     if (!state.result) setStatus(`The engine answered ${move}, which is not a legal move here`);
   }
@@ -318,7 +331,7 @@ function drawClocks() {
   for (const side of ['w', 'b']) {
     const el = $(side === 'w' ? 'clock-white' : 'clock-black');
     el.textContent = c.movetime ? `${c.movetime / 1000} s/move` : formatClock(remaining(side));
-    el.classList.toggle('running', !c.movetime && !state.result && !state.analysing && game.turn() === side);
+    el.classList.toggle('running', clockRunning(side));
   }
 }
 
@@ -482,8 +495,7 @@ function exportText(text) {
 }
 
 function pgn() {
-  const g = new Chess(state.startFen);
-  for (const m of state.moves) g.move(uciToMove(m));
+  const g = gameAt(state.moves.length);
   g.setHeader('Event', 'TARVIK in the browser');
   g.setHeader('Date', new Date().toISOString().slice(0, 10).replaceAll('-', '.'));
   g.setHeader('White', state.human === 'w' ? 'You' : 'TARVIK');
@@ -560,7 +572,7 @@ $('control').replaceChildren(
 
 // The clocks run on the wall clock; a side whose time is up loses.
 setInterval(() => {
-  if (!state.result && !state.analysing && !control().movetime && remaining(game.turn()) <= 0) {
+  if (clockRunning(game.turn()) && remaining(game.turn()) <= 0) {
     flag(game.turn());
     save();
     render();
