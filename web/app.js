@@ -193,12 +193,12 @@ function cancelSearch() {
   return engine.stop();
 }
 
-// "+0.35" from White's side, or "#3" / "#-3" for a mate in 3 moves.
+// "+0.35" in pawns from White's side, or "Black mates in 3".
 function scoreText(score, turn) {
   const sign = turn === 'w' ? 1 : -1;
   if (score.kind === 'mate') {
     const n = score.value * sign;
-    return n > 0 ? `#${n}` : `#-${Math.abs(n)}`;
+    return `${n > 0 ? 'White' : 'Black'} mates in ${Math.max(1, Math.abs(n))}`;
   }
   const pawns = (score.value * sign) / 100;
   return (pawns > 0 ? '+' : '') + pawns.toFixed(2);
@@ -426,11 +426,12 @@ function restore() {
 
 // ---- the buttons ---------------------------------------------------------
 
-async function newGame(human = state.human, startFen = DEFAULT_POSITION) {
+async function newGame(human = state.human, startFen = DEFAULT_POSITION, analysing = false) {
   await cancelSearch();
   pendingPromotion = null;
   $('promotion').hidden = true;
   state = freshState(human, $('control').value, startFen);
+  state.analysing = analysing;
   viewPly = null;
   replay();
   clearThinking();
@@ -476,7 +477,8 @@ async function setUpFen() {
     setStatus(`FEN refused by the engine: ${refusal}`, true);
     return;
   }
-  await newGame(state.human, fen);
+  // During analysis the new position is analysed in turn.
+  await newGame(state.human, fen, state.analysing && !state.analysisStopped);
 }
 
 function view(ply) {

@@ -1,7 +1,8 @@
 // The page in a real browser (Debian's chromium under playwright-core): moves
 // by click and by drag, the rules, the clocks, analysis, storage, set-up, and
 // whole games against the engine in its worker. TARVIK_WEB names the built
-// page (make web), TARVIK_CHROMIUM the browser when it is not on PATH.
+// page and TARVIK_WASM the WebAssembly build (make web), TARVIK_CHROMIUM the
+// browser when it is not on PATH.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
@@ -16,6 +17,7 @@ const test = (name, fn) => (name.includes(process.env.TARVIK_WEB_TEST ?? '') ? r
 
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.TARVIK_WEB ?? join(ROOT, 'build/web');
+const WASM = process.env.TARVIK_WASM ?? join(ROOT, 'build/wasm'); // the tool built for Node
 const SHOT = process.env.TARVIK_SCREENSHOT ?? join(ROOT, 'build/web-test/page.png');
 const REPLY_MS = 120_000; // a ceiling against a hang, not a measure of speed
 const RESULT = /wins|Draw/;
@@ -326,7 +328,7 @@ test('analysis follows moves and take-backs with new lines, then stops', async (
   await lineStarting('1... ');
   assert.deepEqual(await moves(page), ['e4']);
   const line = await page.textContent('#thinking > *');
-  assert.match(line, /^depth \d+ {2}[+-]?(\d+\.\d\d|#-?\d+) {2}\d+(\.\d+)? [kM]nps {2}1\.\.\. /);
+  assert.match(line, /^depth \d+ {2}([+-]?\d+\.\d\d|(White|Black) mates in \d+) {2}\d+(\.\d+)? [kM]nps {2}1\.\.\. /);
 
   await page.getByRole('button', { name: 'Stop', exact: true }).click();
   await waitStatus(page, /^Analysis stopped/);
@@ -336,6 +338,23 @@ test('analysis follows moves and take-backs with new lines, then stops', async (
   assert.deepEqual(await page.locator('#thinking > *').allTextContents(), stopped);
   const sent = await page.evaluate(() => window.tarvikPage.sent);
   assert.equal(sent.filter((l) => l === 'go infinite').length, sent.filter((l) => l === 'stop').length);
+});
+
+test('the thinking gives a mate from White\'s side, for either side to move', async () => {
+  const page = await openPage();
+  await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+  // A position set up during analysis is analysed in turn.
+  for (const [start, expected] of [
+    ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', /^depth \d+ {2}White mates in 1 .* 1\. Ra8#$/],
+    ['r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1', /^depth \d+ {2}Black mates in 1 .* 1\.\.\. Ra1#$/],
+  ]) {
+    await setUp(page, start);
+    await page.waitForFunction(
+      ([source]) => [...document.querySelectorAll('#thinking > *')].some((l) => new RegExp(source).test(l.textContent)),
+      [expected.source], { timeout: REPLY_MS });
+  }
+  await page.getByRole('button', { name: 'Stop', exact: true }).click();
+  await waitStatus(page, /^Analysis stopped/);
 });
 
 test('a reload keeps the game and resumes with the engine on move', async () => {
@@ -446,7 +465,7 @@ test('the bench in the browser and under Node keeps its node signature', async (
   await page.waitForFunction(() => /^bench/.test(document.getElementById('result').textContent), null, { timeout: 600_000 });
   const browserLine = await page.textContent('#result');
   assert.match(browserLine, /^bench: 16193014 nodes /);
-  const tool = join(SITE, '../wasm/tarvik-tool-node.cjs');
+  const tool = join(WASM, 'tarvik-tool-node.cjs');
   const node = spawnSync(process.execPath, [tool, 'bench'], { encoding: 'utf8', timeout: 600_000 });
   assert.equal(node.status, 0, node.stderr);
   const nodeLine = node.stdout.trim().split('\n').at(-1);
