@@ -9,7 +9,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?= fen protocol journal
 
-.PHONY: run release sanitize test deps perft bench install deb clean format fuzz fuzz-build soak
+.PHONY: run release sanitize test deps perft bench install deb clean format fuzz fuzz-build soak web serve
 
 release:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=ON
@@ -29,7 +29,21 @@ sanitize:
 deps:
 	@bash tools/install-deps.sh
 
-test: deps release sanitize
+# The page in the browser: the engine as WebAssembly (Debian's emscripten,
+# whose optimiser finds Debian's acorn through NODE_PATH) and the page's files,
+# gathered in $(WEB) as static files. `make serve` serves them on localhost.
+WASM := build/wasm
+WEB := build/web
+PORT ?= 8080
+web: deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WASM) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WASM) -j $(JOBS)
+	node web/build.mjs $(WASM) $(WEB)
+
+serve: web
+	PORT=$(PORT) node web/serve.mjs $(WEB)
+
+test: deps release sanitize web
 	cd $(RELEASE) && ctest --output-on-failure -j 2
 	cd $(SANITIZE) && ctest --output-on-failure -j 2
 

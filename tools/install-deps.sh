@@ -15,6 +15,9 @@ command -v stockfish >/dev/null || [ -x /usr/games/stockfish ] || need+=(stockfi
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 command -v groff >/dev/null || need+=(groff-base)
 command -v lintian >/dev/null || need+=(lintian)
+# The page: emscripten for the WebAssembly build, chromium for its tests.
+command -v em++ >/dev/null || need+=(emscripten)
+command -v chromium >/dev/null || need+=(chromium)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq >/dev/null
@@ -26,6 +29,6 @@ if [ ${#need[@]} -gt 0 ]; then
   fi
 fi
 
-if [ ! -d node_modules/chess.js ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+if [ ! -d node_modules/chess.js ] || [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --silent --no-audit --no-fund
 fi

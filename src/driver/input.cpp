@@ -1,11 +1,8 @@
 #include "driver/input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 
+#include "driver/stdin_port.h"
 #include "search/clock.h"
 
 namespace tarvik {
@@ -22,7 +19,7 @@ bool input_ended = false;
 
 bool read_raw(char* line) {
     if (input_ended) return false;
-    if (std::fgets(line, INPUT_LINE_SIZE, stdin) == nullptr) {
+    if (!stdin_gets(line, INPUT_LINE_SIZE)) {
         input_ended = true;
         return false;
     }
@@ -51,8 +48,7 @@ bool read_input_line(char* line) {
 bool analysis_input_waiting() {
     if (line_kept || input_ended) return true;
     while (true) {
-        pollfd p = {STDIN_FILENO, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
+        if (!stdin_ready()) return false;
         if (!read_raw(kept_line)) return true;
         if (is_status_request(kept_line)) continue;
         kept_at = wall_now();

@@ -1,12 +1,10 @@
 #include "driver/uci/input_queue.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "base/log.h"
+#include "driver/stdin_port.h"
 #include "driver/uci/go.h"
 #include "driver/words.h"
 #include "search/clock.h"
@@ -35,7 +33,7 @@ bool read_line(char* line, bool& overlong) {
     int n = 0;
     overlong = false;
     int c;
-    while ((c = std::getchar()) != EOF && c != '\n') {
+    while ((c = stdin_getc()) != EOF && c != '\n') {
         if (n < UCI_LINE_SIZE - 1) {
             line[n++] = char(c);
         } else {
@@ -106,8 +104,7 @@ bool next_line(char* line, bool& overlong) {
 bool read_during_search(bool block) {
     while (true) {
         if (!block) {
-            pollfd p = {STDIN_FILENO, POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
+            if (!stdin_ready()) return false;
         }
         bool overlong;
         if (!read_line(search_line, overlong)) {

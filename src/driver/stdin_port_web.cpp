@@ -1,0 +1,72 @@
+// The browser build's standard input. The worker's script (web/engine-pre.js)
+// keeps the lines that the page posts; a read that finds none suspends the
+// engine (Asyncify) until one comes, and the poll during a search gives the
+// worker's event loop a turn so that a posted "stop" can arrive at all.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "driver/stdin_port.h"
+
+// clang-format off
+EM_ASYNC_JS(int, web_read_input, (unsigned char* buffer, int size), {
+    const bytes = await Module.tarvikInput.next(size);
+    HEAPU8.set(bytes, buffer);
+    return bytes.length;
+});
+
+EM_JS(int, web_input_waiting, (), {
+    return Module.tarvikInput.waiting() ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, web_yield, (), {
+    await Module.tarvikInput.turn();
+});
+// clang-format on
+
+namespace tarvik {
+
+namespace {
+
+constexpr int BUFFER_SIZE = 4096;
+unsigned char buffer[BUFFER_SIZE];
+int buffer_next = 0;
+int buffer_end = 0;
+
+}  // namespace
+
+int stdin_getc() {
+    if (buffer_next == buffer_end) {
+        buffer_next = 0;
+        buffer_end = web_read_input(buffer, BUFFER_SIZE);
+        if (buffer_end <= 0) {
+            buffer_end = 0;
+            return EOF;
+        }
+    }
+    return buffer[buffer_next++];
+}
+
+bool stdin_gets(char* line, int size) {
+    int n = 0;
+    while (n < size - 1) {
+        const int c = stdin_getc();
+        if (c == EOF) break;
+        line[n++] = char(c);
+        if (c == '\n') break;
+    }
+    line[n] = '\0';
+    return n > 0;
+}
+
+bool stdin_ready() {
+    if (buffer_next < buffer_end || web_input_waiting()) return true;
+    web_yield();
+    return web_input_waiting() != 0;
+}
+
+}  // namespace tarvik
+
+#endif

@@ -1,0 +1,126 @@
+// The engine in its Web Worker, spoken to in UCI. Searches are kept in the
+// order they were started: every info line belongs to the oldest search that
+// has not yet answered with its bestmove.
+export class Engine {
+  constructor(url) {
+    this.worker = new Worker(url);
+    this.waiters = []; // {test, resolve}, tried against each line in turn
+    this.searches = []; // {onInfo, resolve}
+    this.listeners = [];
+    this.sent = []; // the last lines sent, for the page's tests
+    this.ended = null; // the exit status once the engine's program has ended
+    this.onEnd = () => {};
+    this.worker.onmessage = (event) => {
+      if (typeof event.data === 'object') {
+        this.ended = event.data.exit;
+        this.onEnd(this.ended);
+      } else {
+        this.receive(event.data);
+      }
+    };
+    this.worker.onerror = (event) => this.receive(`info string worker error: ${event.message}`);
+  }
+
+  send(line) {
+    this.sent.push(line);
+    if (this.sent.length > 2000) this.sent.shift();
+    this.worker.postMessage(line);
+  }
+
+  receive(line) {
+    for (const listener of this.listeners) listener(line);
+    const waiter = this.waiters.find((w) => w.test(line));
+    if (waiter) {
+      this.waiters.splice(this.waiters.indexOf(waiter), 1);
+      waiter.resolve(line);
+    }
+    if (this.searches.length === 0) return;
+    if (line.startsWith('bestmove')) {
+      this.searches.shift().resolve(line.split(/\s+/)[1]);
+    } else if (line.startsWith('info')) {
+      this.searches[0].onInfo(line);
+    }
+  }
+
+  // The next line for which `test` holds.
+  next(test) {
+    return new Promise((resolve) => this.waiters.push({ test, resolve }));
+  }
+
+  async start() {
+    const ok = this.next((line) => line === 'uciok');
+    this.send('uci');
+    await ok;
+    await this.ready();
+  }
+
+  // Resolves once the engine has answered everything sent before.
+  async ready() {
+    const ok = this.next((line) => line === 'readyok');
+    this.send('isready');
+    await ok;
+  }
+
+  get searching() {
+    return this.searches.length > 0;
+  }
+
+  // Sends the position and the go command; resolves to the bestmove's move.
+  search(position, go, onInfo) {
+    const done = new Promise((resolve) => this.searches.push({ onInfo, resolve }));
+    this.send(position);
+    this.send(go);
+    return done;
+  }
+
+  // Ends every running search; resolves when the last has answered.
+  async stop() {
+    if (!this.searching) return;
+    const last = this.searches[this.searches.length - 1];
+    const done = new Promise((resolve) => {
+      const inner = last.resolve;
+      last.resolve = (move) => {
+        inner(move);
+        resolve();
+      };
+    });
+    this.send('stop');
+    await done;
+  }
+
+  // Sets a position up alone: resolves to the engine's refusal line, or null.
+  async tryPosition(position) {
+    await this.stop();
+    const lines = [];
+    const listener = (line) => {
+      if (line.startsWith('info string')) lines.push(line.slice('info string '.length));
+    };
+    this.listeners.push(listener);
+    this.send(position);
+    await this.ready();
+    this.listeners.splice(this.listeners.indexOf(listener), 1);
+    return lines.find((l) => l.startsWith('malformed FEN') || l.startsWith('illegal move')) ?? null;
+  }
+}
+
+// The fields of an info line with a score and a line.
+export function parseInfo(line) {
+  const words = line.split(/\s+/);
+  const info = {};
+  for (let i = 1; i < words.length; i++) {
+    const w = words[i];
+    if (w === 'depth' || w === 'nodes' || w === 'nps' || w === 'time' || w === 'seldepth') {
+      info[w] = Number(words[++i]);
+    } else if (w === 'score') {
+      info.score = { kind: words[++i], value: Number(words[++i]) };
+      if (words[i + 1] === 'lowerbound' || words[i + 1] === 'upperbound') info.bound = words[++i];
+    } else if (w === 'pv') {
+      info.pv = words.slice(i + 1);
+      break;
+    } else if (w === 'string') {
+      info.string = words.slice(i + 1).join(' ');
+      break;
+    }
+  }
+  return info;
+}
