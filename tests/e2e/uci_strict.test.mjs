@@ -173,9 +173,9 @@ test('the journal holds the reply pondered on back until ponderhit', async () =>
 test('after ponderhit the clock of the go counts from the ponderhit', async () => {
   const c = await StrictUci.start();
   c.send('position startpos moves e2e4 e7e5');
-  c.send('go ponder movetime 3000');
+  c.send('go ponder movetime 1000');
   // Pondered past the whole movetime by the engine's own count.
-  await c.expect(/^info depth \d+ .*time ([4-9]\d\d\d|\d{5,}) /m, 60000);
+  await c.expect(/^info depth \d+ .*time (1[5-9]\d\d|[2-9]\d\d\d|\d{5,}) /m, 60000);
   const hit = Date.now();
   c.send('ponderhit');
   const { move } = await c.bestmove(10000);
