@@ -181,7 +181,7 @@ void fill_pawn_files() {
     for (int side = WHITE; side <= BLACK; side++) {
         const uint64_t files = transpose(__builtin_bswap64(piece_bits[side][PAWN]));
 #pragma GCC unroll 8
-        for (int f = 0; f < 8; f++) eval_scratch.pawn_files[side][f] = int((files >> 8 * f) & 0xff);
+        for (int f = 0; f < 8; f++) eval_scratch.pawn_files[side][f] = uint8_t(files >> 8 * f);
     }
 }
 

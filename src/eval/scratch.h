@@ -19,7 +19,7 @@ struct EvalScratch {
     uint64_t slider_seen[64];
     // By side and file: the rank mask of that side's pawns on the file;
     // count_attacks fills it.
-    int pawn_files[2][8];
+    uint8_t pawn_files[2][8];
     // By side: the pawns scored isolated or backward, as board sets, which
     // the enemy's piece terms read; the pawn structure fills it.
     uint64_t weak_pawn_bits[2];
