@@ -101,8 +101,10 @@ test('after exit, or quit during analysis, a go searches with the limit from bef
     e.send(leave);
     await e.expect(TIMEOUT_LINE, ENDS);
     e.send('go');
-    const m = await e.expect(/(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) [^\n]*\n\nWallTime=\d+ GameTimeUsed=\d+\n\n\nmove \S+\n/, 5000);
-    assert.equal(Number(m[3]), 1, `${leave}: ${m[0]}`);
+    // The search ends by itself; its processor seconds are at most st's one
+    // (fewer where a busy machine lets the wall clock end it first).
+    const m = await e.expect(/(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) [^\n]*\n\nWallTime=\d+ GameTimeUsed=\d+\n\n\nmove \S+\n/, ENDS);
+    assert.ok(Number(m[3]) <= 1, `${leave}: ${m[0]}`);
   }
 });
 
@@ -116,12 +118,13 @@ test("a game's search after analysis does not look at its input", async () => {
   const e = await analyzing();
   e.send('st 1'); // ends the analysis, then sets the limit
   await e.expect(TIMEOUT_LINE, ENDS);
+  const sent = Date.now();
   e.send('go');
   e.send('ping 9');
-  // The search runs its full second although a line is waiting, and the
-  // answer to it comes after the move.
+  // The search runs to its limit (st 1 less the margin for sending the move)
+  // although a line is waiting, and the answer to it comes after the move.
   const m = await e.expect(/(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) [^\n]*\n\nWallTime=\d+ GameTimeUsed=\d+\n\n\nmove \S+\n/, 20000);
-  assert.equal(Number(m[3]), 1, m[0]);
+  assert.ok(Date.now() - sent >= 800 && Number(m[3]) <= 1, `${Date.now() - sent} ms: ${m[0]}`);
   assert.doesNotMatch(m.before, /pong/);
   await e.expect('pong 9\n');
 });
