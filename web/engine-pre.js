@@ -24,8 +24,13 @@ Module.tarvikInput = {
     return first.subarray(0, size);
   },
   // One turn of the worker's event loop, so that posted lines are taken in.
+  // A message to itself, not setTimeout, whose nested calls wait 4 ms each.
+  channel: new MessageChannel(),
   turn() {
-    return new Promise((resolve) => setTimeout(resolve, 0));
+    return new Promise((resolve) => {
+      this.channel.port1.onmessage = () => resolve();
+      this.channel.port2.postMessage(0);
+    });
   },
 };
 Module.print = (line) => postMessage(line);

@@ -31,6 +31,10 @@ namespace tarvik {
 namespace {
 
 constexpr int BUFFER_SIZE = 4096;
+// A turn of the event loop unwinds and rewinds the whole search stack: the
+// poll takes one at most this often and otherwise looks only at what came.
+constexpr double TURN_INTERVAL_MS = 10;
+double last_turn_ms = 0;
 unsigned char buffer[BUFFER_SIZE];
 int buffer_next = 0;
 int buffer_end = 0;
@@ -63,6 +67,9 @@ bool stdin_gets(char* line, int size) {
 
 bool stdin_ready() {
     if (buffer_next < buffer_end || web_input_waiting()) return true;
+    const double now = emscripten_get_now();
+    if (now - last_turn_ms < TURN_INTERVAL_MS) return false;
+    last_turn_ms = now;
     web_yield();
     return web_input_waiting() != 0;
 }
