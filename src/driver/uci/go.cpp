@@ -276,7 +276,14 @@ bool take_ponderhit() {
     GoLimits g = go_limits;
     g.ponder = false;
     SearchLimits limits;
-    set_go_clock(g, wall_now(), limits);
+    const int64_t now = wall_now();
+    set_go_clock(g, now, limits);
+    // The pondering has done the work of the iterations before: on a clock,
+    // the move takes its target time (twice the soft deadline's), not the
+    // hard limit that an iteration begun while pondering would run into.
+    if (limits.soft_deadline != 0 && limits.deadline != 0) {
+        limits.deadline = std::min(limits.deadline, now + 2 * (limits.soft_deadline - now));
+    }
     wall_deadline = limits.deadline;
     soft_deadline = limits.soft_deadline;
     return !g.infinite;
