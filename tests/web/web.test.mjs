@@ -87,6 +87,17 @@ async function newGame(page, side, label) {
   await page.getByRole('button', { name: `Play ${side}`, exact: true }).click();
 }
 
+// A new game as White at 1 s a move, with the player's first move (by clicks)
+// and the engine's reply made; returns the page, back on the player's move.
+async function gameAfterFirstMove(from, to) {
+  const page = await openPage();
+  await newGame(page, 'White', '1 s per move');
+  await clickMove(page, from, to);
+  await waitPlies(page, 2);
+  await waitStatus(page, /^Your move/);
+  return page;
+}
+
 // Sets `text` up; unless it is to be refused, waits until the page shows it.
 async function setUp(page, text, { refused = false } = {}) {
   await page.fill('#fen-input', text);
@@ -211,11 +222,7 @@ test('a promotion asks for the piece and plays the one chosen', async () => {
 });
 
 test('take back returns to the player\'s move, also while the engine thinks', async () => {
-  const page = await openPage();
-  await newGame(page, 'White', '1 s per move');
-  await clickMove(page, 'd2', 'd4');
-  await waitPlies(page, 2);
-  await waitStatus(page, /^Your move/);
+  const page = await gameAfterFirstMove('d2', 'd4');
   await page.getByRole('button', { name: 'Take back', exact: true }).click();
   await waitStatus(page, /^Your move/);
   assert.deepEqual(await moves(page), []);
@@ -260,11 +267,7 @@ test('the end of a game names its result and reason', async () => {
 });
 
 test('set-up refuses a bad FEN with a clear message, the engine\'s own refusal included', async () => {
-  const page = await openPage();
-  await newGame(page, 'White', '1 s per move');
-  await clickMove(page, 'e2', 'e4');
-  await waitPlies(page, 2);
-  await waitStatus(page, /^Your move/);
+  const page = await gameAfterFirstMove('e2', 'e4');
   const before = { moves: await moves(page), fen: await fen(page) };
   const cases = [
     ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1', /^FEN refused: /],
@@ -285,11 +288,7 @@ test('set-up refuses a bad FEN with a clear message, the engine\'s own refusal i
 });
 
 test('clicking a move shows its position; copy PGN and FEN', async () => {
-  const page = await openPage();
-  await newGame(page, 'White', '1 s per move');
-  await clickMove(page, 'e2', 'e4');
-  await waitPlies(page, 2);
-  await waitStatus(page, /^Your move/);
+  const page = await gameAfterFirstMove('e2', 'e4');
   const list = await moves(page);
   await page.locator('#moves > *').first().click();
   const afterFirst = replay(list.slice(0, 1));
@@ -358,11 +357,7 @@ test('the thinking gives a mate from White\'s side, for either side to move', as
 });
 
 test('a reload keeps the game and resumes with the engine on move', async () => {
-  const page = await openPage();
-  await newGame(page, 'White', '1 s per move');
-  await clickMove(page, 'e2', 'e4');
-  await waitPlies(page, 2);
-  await waitStatus(page, /^Your move/);
+  const page = await gameAfterFirstMove('e2', 'e4');
   const list = await moves(page);
   await page.getByRole('button', { name: 'Flip', exact: true }).click();
   await page.reload();
