@@ -1,4 +1,4 @@
-// The processor-time test shared by the searches, and their node counters.
+// The time and node tests shared by the searches, and their node counters.
 #pragma once
 
 #include <chrono>
