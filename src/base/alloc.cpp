@@ -28,6 +28,9 @@ void* alloc_huge_pages(std::size_t bytes, unsigned long line) {
     void* table = reinterpret_cast<void*>(aligned);
     // A refusal (no THP support, or disabled) leaves normal pages: no error.
     madvise(table, size, MADV_HUGEPAGE);
+    // Touch every page now: the kernel zeroes a page at its first write, and
+    // without this the first seconds of searching pay for it, on the clock.
+    for (std::size_t at = 0; at < size; at += 4096) static_cast<volatile char*>(table)[at] = 0;
     return table;
 }
 

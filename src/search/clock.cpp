@@ -4,6 +4,7 @@ namespace tarvik {
 
 long last_clock;
 int clock_countdown;
+int cpu_countdown;
 double cpu_elapsed;
 int time_limit;
 int64_t node_count;

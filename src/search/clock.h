@@ -12,13 +12,17 @@ namespace tarvik {
 
 constexpr long CLOCK_STEP = 100000;
 constexpr double CLOCK_TICKS_PER_SECOND = 1000000.0;
-// Reading the processor clock is a system call that costs as much as a
-// search node, so a node reads it only when this many nodes have passed
-// since the last reading: a few microseconds against the 0.1 s step.
+// The limits are looked at when this many nodes have passed since the last
+// look: a few microseconds against the 0.1 s step. The wall clock is read
+// through the vDSO at every look; the processor clock is a system call that
+// costs many nodes (the kernel sums the threads' times under a lock), so it is
+// read at every CPU_READ_LOOKS-th look only.
 constexpr int CLOCK_READ_INTERVAL = 64;
+constexpr int CPU_READ_LOOKS = 16;
 
 extern long last_clock;
-extern int clock_countdown;  // nodes until the next reading
+extern int clock_countdown;  // nodes until the next look
+extern int cpu_countdown;    // looks until the next processor-clock reading
 extern double cpu_elapsed;
 extern int time_limit;  // seconds of processor time
 extern int64_t node_count;
@@ -61,6 +65,7 @@ inline void start_clock(const SearchLimits& limits, const SearchReporter& report
     last_clock = std::clock();
     cpu_elapsed = 0;
     clock_countdown = CLOCK_READ_INTERVAL;
+    cpu_countdown = CPU_READ_LOOKS;
 }
 
 // Made at every node; the limits are looked at every CLOCK_READ_INTERVAL
@@ -87,6 +92,8 @@ inline bool clock_test() {
             }
         }
     }
+    if (--cpu_countdown > 0) return false;
+    cpu_countdown = CPU_READ_LOOKS;
     const long now = std::clock();
     if (now < last_clock) {
         log_printf("clock time cycle detected!\n");
