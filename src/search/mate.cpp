@@ -36,20 +36,20 @@ int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
     // The window, the clock, the table and the repetition test.
     NodeWindow w;
     int settled;
-    if (settled_on_entry(alpha, beta, depth, pv, FAULT_LINES, w, settled)) return settled;
+    if (settled_on_entry(alpha, beta, depth, pv, FAULT_LINES, false, w, settled)) return settled;
     MoveWord* const base = move_stack_top;
 
     // The horizon stores its score with the probe's hash move.
     const int checked = in_check();
     if (depth == 0 && !checked) {
-        tt_store(0, 0, w.a, w.b, w.hash_move);
+        tt_store(0, 0, w.a, w.b, w.hash_move, w.hint);
         return leave_node(base, 0, FAULT_LINES);
     }
     gen_count++;
     gen_all_moves(side_to_move);
     if (depth == 0) {
         const int score = horizon_in_check(base);
-        tt_store(0, score, w.a, w.b, w.hash_move);
+        tt_store(0, score, w.a, w.b, w.hash_move, w.hint);
         return leave_node(base, score, FAULT_LINES);
     }
 

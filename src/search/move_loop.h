@@ -29,6 +29,7 @@ struct NodeFaultLines {
 struct NodeWindow {
     int a, b;
     int hash_move;
+    MoveWord hint;  // the table's word for the hash move
 };
 
 // How every node of both searches ends with a score: the node's moves leave
@@ -44,9 +45,11 @@ inline int leave_node(MoveWord* base, int score, const NodeFaultLines& lines) {
 // beta) at `depth`: a sound window and depth, room for the line at `pv`,
 // the clock, the table, the repetition test. True when these settle the
 // node, with its result for the caller in `result` (SCORE_TIMEOUT once time
-// has run out, 0 for a repetition); else `w` is set for the node.
+// has run out, 0 for a repetition); else `w` is set for the node. `evaluates`
+// says whether the search scores its horizon statically.
 inline bool settled_on_entry(int alpha, int beta, int depth, MoveWord* pv,
-                             const NodeFaultLines& lines, NodeWindow& w, int& result) {
+                             const NodeFaultLines& lines, bool evaluates, NodeWindow& w,
+                             int& result) {
     if (alpha >= beta) fatal_check(lines.window);
     if (depth < 0) fatal_check(lines.depth);
     check_pv_room(pv);
@@ -60,10 +63,13 @@ inline bool settled_on_entry(int alpha, int beta, int depth, MoveWord* pv,
     w.b = -alpha;
     // An entry deep enough settles the node or narrows its window.
     int score;
-    if (tt_probe(depth, w.a, w.b, w.hash_move, score)) {
+    if (tt_probe(depth, w.a, w.b, w.hash_move, w.hint, score)) {
         result = leave_node(move_stack_top, score, lines);
         return true;
     }
+    // The hash move comes first: its child's slots load while this node
+    // tests repetition and generates its moves.
+    prefetch_hint_child(w.hint, evaluates && depth == 1);
     if (is_repetition()) {
         result = 0;
         return true;
@@ -83,9 +89,10 @@ inline int first_move(int hash_move, int n) {
 }
 
 struct LoopResult {
-    int best;        // -SCORE_INF when no legal move was found
-    int best_index;  // list position of the best move
-    int legal;       // legal moves searched
+    int best;            // -SCORE_INF when no legal move was found
+    int best_index;      // list position of the best move
+    MoveWord best_move;  // the move there
+    int legal;           // legal moves searched
 };
 
 // Visits list position `first`, then 0..n-1, of the node's n moves at `base`,
@@ -101,6 +108,7 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
                       ScoreChild&& score_child) {
     int best = -SCORE_INF;
     int best_index = 0;
+    MoveWord best_move = MOVE_NONE;
     int legal = 0;
     MoveWord* child = pv + 1;
     const Square king_square = king_of(side_to_move)->square;
@@ -139,13 +147,14 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
             while ((*out++ = *in++) != MOVE_NONE) {
             }
             best_index = i;
+            best_move = m;
             best = r;
             if (r >= b) break;
             // Later children write behind the best line so far.
             child = out;
         }
     }
-    result = {best, best_index, legal};
+    result = {best, best_index, best_move, legal};
     return true;
 }
 
@@ -168,7 +177,7 @@ inline int search_moves(MoveWord* base, const NodeWindow& w, int depth, MoveWord
         move_stack_top = base;
         return checked ? SCORE_MATE : 0;
     }
-    tt_store(depth, loop.best, w.a, w.b, loop.best_index);
+    tt_store(depth, loop.best, w.a, w.b, loop.best_index, loop.best_move);
     return leave_node(base, loop.best, lines);
 }
 

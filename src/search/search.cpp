@@ -25,7 +25,7 @@ int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
     // The window, the clock, the table and the repetition test.
     NodeWindow w;
     int settled;
-    if (settled_on_entry(alpha, beta, depth, pv, FAULT_LINES, w, settled)) return settled;
+    if (settled_on_entry(alpha, beta, depth, pv, FAULT_LINES, true, w, settled)) return settled;
     MoveWord* const base = move_stack_top;
 
     // At the horizon, out of check, the capture search takes over.

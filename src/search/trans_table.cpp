@@ -6,7 +6,10 @@ TTEntry* trans_table[2];
 
 void clear_trans_tables() {
     for (int side = WHITE; side <= BLACK; side++) {
-        for (int i = 0; i < TT_SIZE; i++) trans_table[side][i].control = TT_EMPTY;
+        for (int i = 0; i < TT_SIZE; i++) {
+            trans_table[side][i].control = TT_EMPTY;
+            trans_table[side][i].hint = uint32_t(MOVE_NONE);
+        }
     }
 }
 

@@ -30,13 +30,19 @@ constexpr uint64_t TT_UPPER = 0x10000;
 constexpr uint64_t TT_EXACT = 0x20000;
 constexpr uint64_t TT_KEY_BITS = 0xfffffffffffc0000ULL;
 
-struct TTEntry {
+// 32 bytes on a 32-byte boundary, so that a probe reads one cache line.
+struct alignas(32) TTEntry {
     int32_t move_index;  // place of the best move in the node's list; -1 none
     int32_t score;       // for the side to move at the node
     uint64_t control;
     uint64_t key_word1;
+    // The move at move_index as a word (MOVE_NONE: none). Only a hint: it
+    // lets the probe start loading the child's slots before the node's moves
+    // exist, and nothing takes it for a move.
+    uint32_t hint;
+    uint32_t unused;
 };
-static_assert(sizeof(TTEntry) == 24);
+static_assert(sizeof(TTEntry) == 32);
 
 extern TTEntry* trans_table[2];  // by side to move
 
@@ -91,18 +97,32 @@ inline TTEntry* tt_slot() {
     if (evaluates) __builtin_prefetch(&eval_hash[other_side][word0 & EVAL_HASH_MASK]);
 }
 
+// The same for a table entry's hint, which may be no move of this position
+// (a zeroed or planted entry): only a man of the side to move is followed.
+[[gnu::always_inline]] inline void prefetch_hint_child(MoveWord hint, bool evaluates) {
+    const Square from = move_from(hint);
+    const Square to = move_to(hint);
+    if (hint == MOVE_NONE || from >= BOARD_SIZE || to >= BOARD_SIZE) return;
+    if (board[from]->color != side_to_move) return;
+    if (move_flags(hint) == MOVE_CAPTURE && board[to]->color != other_side) return;
+    prefetch_child_slots(hint, true, evaluates);
+}
+
 // Looks the current position up for a search of `depth`. A matching entry
-// gives its move_index as `hash_move` (-1 without a match); an entry deep
+// gives its move_index as `hash_move` (-1 without a match) and its hint
+// (MOVE_NONE without a match); an entry deep
 // enough either settles the node (true, with `score` in the node's view) or
 // narrows the node's window (a, b).
-inline bool tt_probe(int depth, int& a, int& b, int& hash_move, int& score) {
+inline bool tt_probe(int depth, int& a, int& b, int& hash_move, MoveWord& hint, int& score) {
     const PositionKey& key = history_top->key;
     const TTEntry* e = tt_slot();
     hash_move = -1;
+    hint = MOVE_NONE;
     const uint64_t control = e->control;
     if ((control & TT_EMPTY) || e->key_word1 != key.word1 || ((control ^ key.word0) & TT_KEY_BITS))
         return false;
     hash_move = e->move_index;
+    hint = e->hint;
     if ((control & TT_DEPTH) < uint64_t(depth)) return false;
     const int stored = e->score;
     if (control & TT_EXACT) {
@@ -126,13 +146,15 @@ inline bool tt_probe(int depth, int& a, int& b, int& hash_move, int& score) {
 }
 
 // Overwrites the current position's slot; the bound follows from `best`
-// against the node's window (a, b) as the probe left it.
-inline void tt_store(int depth, int best, int a, int b, int move_index) {
+// against the node's window (a, b) as the probe left it. `hint` is the move
+// at `move_index`.
+inline void tt_store(int depth, int best, int a, int b, int move_index, MoveWord hint) {
     if (uint64_t(depth) > TT_DEPTH) return;
     const PositionKey& key = history_top->key;
     TTEntry* e = tt_slot();
     const uint64_t bound = best <= a ? TT_UPPER : best >= b ? TT_LOWER : TT_EXACT;
     e->move_index = move_index;
+    e->hint = uint32_t(hint);
     e->score = best;
     e->key_word1 = key.word1;
     e->control = uint64_t(depth) | (key.word0 & TT_KEY_BITS) | bound;

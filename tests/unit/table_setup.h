@@ -13,6 +13,7 @@ namespace tarvik::test {
 inline void plant_entry(int depth, uint64_t bound, int score, int move_index) {
     TTEntry* e = tt_slot();
     e->move_index = move_index;
+    e->hint = uint32_t(MOVE_NONE);
     e->score = score;
     e->key_word1 = history_top->key.word1;
     e->control = uint64_t(depth) | (history_top->key.word0 & TT_KEY_BITS) | bound;
