@@ -216,6 +216,8 @@ void store_attack_balance() {
 int positional_score() {
     const int side = side_to_move;
     const int other = other_side;
+    // The pawn entry loads while the attacks are counted.
+    prefetch_pawn_entry();
     count_attacks();
     // Both pawn structures first: the piece terms read the enemy's weak pawns.
     int pos = pawn_structure_balance(side);

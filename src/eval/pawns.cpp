@@ -72,23 +72,9 @@ int pawn_structure() {
     return sum;
 }
 
-// Both sides' structures by the placement of all pawns, which alone decides
-// them. An entry holds both placements in full, so a hit is never another
-// placement's; a zeroed entry is the right answer for no pawns at all.
-struct PawnCacheEntry {
-    uint64_t pawns[2];
-    uint64_t weak[2];
-    int score[2];
-};
-constexpr int PAWN_CACHE_BITS = 14;
-PawnCacheEntry pawn_cache[1 << PAWN_CACHE_BITS];
-
-inline int pawn_cache_index(uint64_t white, uint64_t black) {
-    return int(((white ^ (black * 0x9e3779b97f4a7c15ULL)) * 0xd6e8feb86659fd93ULL) >>
-               (64 - PAWN_CACHE_BITS));
-}
-
 }  // namespace
+
+PawnCacheEntry pawn_cache[1 << PAWN_CACHE_BITS];
 
 int pawn_structure_balance(int side) {
     const uint64_t white = piece_bits[WHITE][PAWN];
