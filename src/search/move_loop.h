@@ -47,9 +47,9 @@ inline int leave_node(MoveWord* base, int score, const NodeFaultLines& lines) {
 // node, with its result for the caller in `result` (SCORE_TIMEOUT once time
 // has run out, 0 for a repetition); else `w` is set for the node. `evaluates`
 // says whether the search scores its horizon statically.
-inline bool settled_on_entry(int alpha, int beta, int depth, MoveWord* pv,
-                             const NodeFaultLines& lines, bool evaluates, NodeWindow& w,
-                             int& result) {
+[[gnu::always_inline]] inline bool settled_on_entry(int alpha, int beta, int depth, MoveWord* pv,
+                                                    const NodeFaultLines& lines, bool evaluates,
+                                                    NodeWindow& w, int& result) {
     if (alpha >= beta) fatal_check(lines.window);
     if (depth < 0) fatal_check(lines.depth);
     check_pv_room(pv);
