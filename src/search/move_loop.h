@@ -88,6 +88,9 @@ inline int first_move(int hash_move, int n) {
     return hash_move;
 }
 
+// How many moves ahead of the one being searched the move loop prefetches.
+constexpr int LOOK_AHEAD = 2;
+
 struct LoopResult {
     int best;            // -SCORE_INF when no legal move was found
     int best_index;      // list position of the best move
@@ -112,16 +115,20 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
     int legal = 0;
     MoveWord* child = pv + 1;
     const Square king_square = king_of(side_to_move)->square;
+    int ahead = 0;  // list positions below it have had their children prefetched
     for (int k = n > 0 ? -1 : 0; k < n; k++) {
         const int i = k < 0 ? first : k;
         const MoveWord m = base[i];
         if (m == MOVE_NONE) continue;
-        // The next move's child, while this one is searched.
-        for (int j = k + 1; j < n; j++) {
-            if (j != i && base[j] != MOVE_NONE) {
-                prefetch_child_slots(base[j], true, child_evaluates);
-                break;
-            }
+        // The next LOOK_AHEAD moves' children load while this one is
+        // searched; a child at the horizon may take less than a load.
+        int found = 0;
+        for (int j = k + 1; j < n && found < LOOK_AHEAD; j++) {
+            if (j == i || base[j] == MOVE_NONE) continue;
+            found++;
+            if (j < ahead) continue;
+            prefetch_child_slots(base[j], true, child_evaluates);
+            ahead = j + 1;
         }
         make_move(m);
         prefetch_tt_slot();
