@@ -324,6 +324,53 @@ TEST(Search, HashMoveIsTriedFirstWhenTooShallow) {
     EXPECT_EQ(pv_buffer[0], chosen);
 }
 
+// The table keeps the word of the move it names, and a hint that is no move
+// of the position (a zeroed, planted or foreign entry) changes nothing: it
+// is only followed for a man of the side to move, onto the board.
+TEST(Search, TableHintIsTheNamedMoveAndAForeignOneChangesNothing) {
+    set_position(MIDDLEGAME);
+    search_here(3);
+    const TTEntry* root = own_entry();
+    ASSERT_NE(root, nullptr);
+    MoveWord* const list = move_stack_top;
+    gen_all_moves(side_to_move);
+    ASSERT_GE(root->move_index, 0);
+    EXPECT_EQ(MoveWord(root->hint), list[root->move_index]);
+    move_stack_top = list;
+
+    set_position(MIDDLEGAME);
+    plant_entry(1, TT_EXACT, 0, 7);
+    visit_count = 0;
+    search(0, 28999, 29000, 2, pv_buffer);
+    const MoveWord chosen = pv_buffer[0];
+    const int64_t visits = visit_count;
+
+    const Square f3 = square_at(5, 3), e3 = square_at(4, 3), e2 = square_at(4, 2);
+    const Square f6 = square_at(5, 6), e4 = square_at(4, 4), g5 = square_at(6, 5);
+    const Square e1 = square_at(4, 1);
+    const struct {
+        const char* what;
+        MoveWord hint;
+    } cases[] = {
+        {"zeroed entry", 0},
+        {"from past the board", make_move_word(255, 255, MOVE_QUIET)},
+        {"to past the board", make_move_word(f3, 250, MOVE_CAPTURE)},
+        {"from an empty square", make_move_word(e3, e2, MOVE_QUIET)},
+        {"a man of the other side", make_move_word(f6, e4, MOVE_CAPTURE)},
+        {"capture of an empty square", make_move_word(f3, g5, MOVE_CAPTURE)},
+        {"capture of an own man", make_move_word(f3, e1, MOVE_CAPTURE)},
+    };
+    for (const auto& c : cases) {
+        set_position(MIDDLEGAME);
+        plant_entry(1, TT_EXACT, 0, 7);
+        tt_slot()->hint = uint32_t(c.hint);
+        visit_count = 0;
+        search(0, 28999, 29000, 2, pv_buffer);
+        EXPECT_EQ(pv_buffer[0], chosen) << c.what;
+        EXPECT_EQ(visit_count, visits) << c.what;
+    }
+}
+
 TEST(Search, OutOfRangeMoveIndexIsAHashFault) {
     set_position(MIDDLEGAME);
     const int clean = search_here(2);
