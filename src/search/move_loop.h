@@ -121,14 +121,13 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
         const MoveWord m = base[i];
         if (m == MOVE_NONE) continue;
         // The next LOOK_AHEAD moves' children load while this one is
-        // searched; a child at the horizon may take less than a load.
-        int found = 0;
-        for (int j = k + 1; j < n && found < LOOK_AHEAD; j++) {
-            if (j == i || base[j] == MOVE_NONE) continue;
-            found++;
-            if (j < ahead) continue;
-            prefetch_child_slots(base[j], true, child_evaluates);
-            ahead = j + 1;
+        // searched; a child at the horizon may take less than a load. Past k
+        // only `first` has been searched; the first move's own child starts
+        // before the move is made.
+        if (k < 0) prefetch_child_slots(m, true, child_evaluates);
+        const int end = std::min(n, k + 1 + LOOK_AHEAD + (first > k && first <= k + LOOK_AHEAD));
+        for (; ahead < end; ahead++) {
+            if (ahead != first) prefetch_child_slots(base[ahead], true, child_evaluates);
         }
         make_move(m);
         prefetch_tt_slot();

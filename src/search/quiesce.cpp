@@ -123,6 +123,7 @@ int quiesce(int negate, int alpha, int beta, int capture_depth, MoveWord* pv) {
             move_stack_top = base;
             append_captures(victim->square, s, king);
             for (const MoveWord* m = base; m < move_stack_top; m++) {
+                if (m == base) prefetch_child_slots(m[0], false, true);
                 if (checked < 0) checked = in_check();
                 if (m + 1 < move_stack_top) prefetch_child_slots(m[1], false, true);
                 make_move(*m);
