@@ -86,9 +86,9 @@ test('a finished game is announced during analysis and not analysed', async () =
   const e = await analyzing();
   e.send('setboard R6k/6pp/8/8/8/8/8/6K1 b - - 0 1');
   await e.expect(TIMEOUT_LINE, ENDS);
-  assert.equal(await e.sync(1), ' >>> Shortest Mate Found <<< ');
+  assert.equal(await e.sync(1), ' >>> Shortest Mate Found <<< \n');
   e.send('setboard 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1'); // read in a pass that still announces
-  assert.equal(await e.sync(2), ' >>> Shortest Mate Found <<< ');
+  assert.equal(await e.sync(2), ' >>> Shortest Mate Found <<< \n');
   assert.equal(await e.sync(3), '', 'stalemate: nothing to announce in analysis, nothing analysed');
 });
 

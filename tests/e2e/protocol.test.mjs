@@ -311,7 +311,13 @@ test('mate is announced by the state of the game, the result line naming the win
   // Before any go: the analysis wording.
   let e = await startTarvik();
   e.send('setboard rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3');
-  assert.equal(await e.sync(1), ' >>> Shortest Mate Found <<< ');
+  assert.equal(await e.sync(1), ' >>> Shortest Mate Found <<< \n');
+  // The engine's own mate before any go: the pong after it begins a line.
+  e = await startTarvik();
+  e.send('st 1');
+  e.send('setboard rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2');
+  assert.equal((await e.expect(MOVE, 20000))[1], 'Qh4#');
+  assert.equal(await e.sync(2), ' >>> Shortest Mate Found <<< \n');
 
   // The engine, playing Black, mates White.
   e = await startTarvik();

@@ -57,7 +57,8 @@ void replay_journal() {
 void announce_game_end() {
     if (in_check()) {
         if (analyze_mode) {
-            log_printf(" >>> Shortest Mate Found <<< ");
+            // Ends its line: a pong after it must begin one.
+            log_printf(" >>> Shortest Mate Found <<< \n");
         } else {
             log_printf("%sis mate!\n", SIDE_NAME[side_to_move]);
             log_printf(side_to_move == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
