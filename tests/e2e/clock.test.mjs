@@ -217,4 +217,32 @@ test("uci: a go without the mover's readable clock says so and searches a bounde
   }
 });
 
+test('uci: numbers past any clock are taken as the largest one, never overflowing', async () => {
+  // searches: the go still runs when isready is answered, so only stop ends it.
+  for (const [go, searches] of [
+    ['movetime 99999999999999999999', true],
+    ['movetime 9223372036854775807', true],
+    ['wtime 9223372036854775807 btime 1', true],
+    ['wtime 100000 winc 9223372036854775807', true],
+    ['nodes 9223372036854775807 movestogo 9223372036854775807', true],
+    ['wtime -9223372036854775807', false],
+    ['wtime 1000 winc -99999999999999999999 movestogo -9223372036854775808', false],
+  ]) {
+    const e = await startUci();
+    e.send(`go ${go}`);
+    await e.expect(/(?:^|\n)info depth 1 /, 10000);
+    e.send('isready');
+    const ready = await e.expect('readyok\n', 10000);
+    if (searches) assert.doesNotMatch(ready.before, /bestmove/, go);
+    e.send('stop');
+    e.send('isready');
+    const all = ready.before + (await e.expect('readyok\n', 10000)).before;
+    const moves = [...all.matchAll(/(?:^|\n)bestmove (\S+)/g)].map((m) => m[1]);
+    assert.equal(moves.length, 1, `${go}: ${all.slice(-500)}`);
+    assert.ok(legal(MIDDLE_GAME, moves[0]), `${go}: ${moves[0]}`);
+    e.send('quit');
+    assert.equal(await e.waitExit(), 0, go);
+  }
+});
+
 await run();

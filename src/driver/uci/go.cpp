@@ -57,12 +57,18 @@ bool is_go_word(const char* word) {
     return false;
 }
 
-// A whole number, all of `text`.
+// Every number of a go is clamped to this size: over 30,000 years in
+// milliseconds, more nodes than any search visits, and far enough from the
+// ends of int64_t that the clock's sums and products (microseconds, a
+// control's increments) cannot overflow.
+constexpr int64_t GO_NUMBER_BOUND = 1'000'000'000'000'000;
+
+// A whole number, all of `text`, clamped to GO_NUMBER_BOUND.
 bool read_count(const char* text, int64_t& value) {
     char* end;
     const long long v = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0') return false;
-    value = std::max<long long>(v, NOT_GIVEN + 1);
+    value = std::clamp<long long>(v, -GO_NUMBER_BOUND, GO_NUMBER_BOUND);
     return true;
 }
 
