@@ -170,6 +170,35 @@ test('the journal holds the reply pondered on back until ponderhit', async () =>
   }
 });
 
+test('a ponder miss leaves the last position in force; the journal never loses a move of the game', async () => {
+  const c = await StrictUci.start();
+  c.send('position startpos moves e2e4 e7e5');
+  c.send('go ponder');
+  await c.ready();
+  c.send('stop');
+  await c.bestmove();
+  // A go without a new position is for the same one, White to move (the
+  // client checks every bestmove against it).
+  await c.go('depth 3');
+  // A go ponder sent while pondering waits its turn; both answer for it.
+  c.send('go ponder');
+  c.send('go ponder');
+  await c.ready();
+  for (const n of [1, 2]) {
+    c.send('stop');
+    await c.bestmove();
+    assert.equal(journal(c.engine), pad('e4'), `after stop ${n}`);
+  }
+  const { move } = await c.go('depth 2');
+  // The next position goes on from the game: the reply held back is written with it.
+  c.send('position startpos moves e2e4 e7e5 g1f3');
+  await c.ready();
+  const nf3 = move === 'g1f3' ? /^    Nf3 tarvik -?\d+\.000\n$/ : /^    Nf3\n$/;
+  assert.match(journal(c.engine).slice(16), nf3);
+  assert.equal(journal(c.engine).slice(0, 16), pad('e4') + pad('e5'));
+  assert.equal(await c.quit(), 0);
+});
+
 test('after ponderhit the clock of the go counts from the ponderhit', async () => {
   const c = await StrictUci.start();
   c.send('position startpos moves e2e4 e7e5');

@@ -109,7 +109,10 @@ void record_game() {
     if (!goes_on) answer.valid = false;
     const bool append = goes_on && journal_unchanged();
     if (!append) empty_journal(681, 682);
-    for (int i = append ? k : 0; i < now.count; i++) append_move(now, i);
+    // A reply held back is a move of the game that goes on: it is written now.
+    const int journalled = reply_held_back ? k - 1 : k;
+    for (int i = append ? journalled : 0; i < now.count; i++) append_move(now, i);
+    reply_held_back = false;
     std::swap(game, incoming);
 }
 
@@ -191,6 +194,7 @@ void start_game_record() {
     game->count = 0;
     answer.valid = false;
     refused = false;
+    reply_held_back = false;
     set_up_game();
 }
 
@@ -204,7 +208,7 @@ void remember_answer(MoveWord move, int score) {
 }
 
 void hold_back_reply() {
-    if (refused || game->count == 0) return;
+    if (refused || reply_held_back || game->count == 0) return;
     remove_journal_moves(1, 881, 882, 883);
     reply_held_back = true;
 }
@@ -213,15 +217,6 @@ void reply_played() {
     if (!reply_held_back) return;
     append_move(*game, game->count - 1);
     reply_held_back = false;
-}
-
-// The answer was for a position the game never had.
-void reply_not_played() {
-    if (!reply_held_back) return;
-    game->count--;
-    reply_held_back = false;
-    answer.valid = false;
-    set_up_game();
 }
 
 }  // namespace tarvik

@@ -32,8 +32,8 @@ int find_uci_move(const char* text);
 
 // go ponder searches the position after the reply it expects, which is no
 // move of the game yet: the journal holds that last move back until
-// reply_played (ponderhit); reply_not_played (the pondering ended without
-// it) drops it from the game.
+// reply_played (ponderhit) or until the next position goes on from it. The
+// board stays the last position's, whatever the pondering did.
 void hold_back_reply();
 void reply_played();
 void reply_not_played();

@@ -316,9 +316,9 @@ void go() {
     } else {
         const RootMove& best = root_list[root_best];
         print_bestmove(best.move);
-        remember_answer(best.move, best.score);
+        // A pondering that ended without its ponderhit answered nothing.
+        if (!pondering) remember_answer(best.move, best.score);
     }
-    if (pondering) reply_not_played();
     pondering = false;
     const bool white = side_to_move == WHITE;
     const int64_t own = white ? g.wtime : g.btime;
