@@ -18,8 +18,10 @@ void run_protocol() {
         if (!read_input_line(line)) return;
     } while (first_word(line, word) == nullptr);
     if (is(word, "uci")) {
+        // UCI reads its lines whole: a longer first line goes on in its reader.
+        const bool whole = std::strchr(line, '\n') != nullptr;
         line[std::strcspn(line, "\n")] = '\0';
-        return uci_loop(line);
+        return uci_loop(line, whole);
     }
     game_loop(BLACK, line);
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace tarvik {
@@ -15,6 +16,14 @@ int stdin_getc() {
 
 bool stdin_gets(char* line, int size) {
     return std::fgets(line, size, stdin) != nullptr;
+}
+
+int stdin_read(char* buffer, int size) {
+    while (true) {
+        const ssize_t n = read(STDIN_FILENO, buffer, std::size_t(size));
+        if (n >= 0) return int(n);
+        if (errno != EINTR) return 0;
+    }
 }
 
 bool stdin_ready() {

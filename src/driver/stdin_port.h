@@ -15,4 +15,8 @@ bool stdin_gets(char* line, int size);
 // True when a read would not wait: a character or the end of input is there.
 bool stdin_ready();
 
+// Up to `size` bytes of what has arrived, waiting only when nothing has; 0 at
+// the end of input. Readers that take it keep a partial line themselves.
+int stdin_read(char* buffer, int size);
+
 }  // namespace tarvik

@@ -6,7 +6,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "driver/stdin_port.h"
 
@@ -51,6 +53,15 @@ int stdin_getc() {
         }
     }
     return buffer[buffer_next++];
+}
+
+int stdin_read(char* bytes, int size) {
+    if (buffer_next == buffer_end)
+        return std::max(web_read_input(reinterpret_cast<unsigned char*>(bytes), size), 0);
+    const int n = std::min(size, buffer_end - buffer_next);
+    std::memcpy(bytes, buffer + buffer_next, std::size_t(n));
+    buffer_next += n;
+    return n;
 }
 
 bool stdin_gets(char* line, int size) {

@@ -142,6 +142,10 @@ void refuse_position(const char* format, ...) {
     refused = true;
 }
 
+void forget_position() {
+    refused = true;
+}
+
 bool position_refused() {
     return refused;
 }

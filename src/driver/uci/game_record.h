@@ -26,6 +26,10 @@ void set_position();
 __attribute__((format(printf, 1, 2))) void refuse_position(const char* format, ...);
 bool position_refused();
 
+// A position line that was dropped unread (its notice given then): go then
+// answers no move, as after a refused one.
+void forget_position();
+
 // The root-list entry whose UCI text is `text`, or -1. GUIs also write the
 // promotion letter in upper case.
 int find_uci_move(const char* text);
@@ -36,7 +40,6 @@ int find_uci_move(const char* text);
 // board stays the last position's, whatever the pondering did.
 void hold_back_reply();
 void reply_played();
-void reply_not_played();
 
 // ucinewgame: the start position, the journal emptied.
 void new_game();

@@ -1,10 +1,12 @@
 #include "driver/uci/input_queue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "base/log.h"
 #include "driver/stdin_port.h"
+#include "driver/uci/game_record.h"
 #include "driver/uci/go.h"
 #include "driver/words.h"
 #include "search/clock.h"
@@ -26,26 +28,77 @@ char search_line[UCI_LINE_SIZE];  // a line read during a search
 char waiting[UCI_WAITING_SIZE];
 int waiting_head = 0;
 int waiting_bytes = 0;
+// Once a line finds the ring full, every later one is dropped too until the
+// ring is empty, so that the lines answered keep their order; a position
+// among them leaves no position to answer for.
+bool dropping = false;
+bool position_dropped = false;
+
+// Standard input as it arrives, and the line being put together from it: a
+// poll takes only what is there, and a line whose rest is still on its way
+// waits here for it.
+constexpr int READ_SIZE = 4096;
+char arrived[READ_SIZE];
+int arrived_next = 0;
+int arrived_end = 0;
+char partial[UCI_LINE_SIZE];
+int partial_length = 0;
+bool partial_overlong = false;
 bool input_ended = false;
 
-bool read_line(char* line, bool& overlong) {
-    if (input_ended) return false;
-    int n = 0;
-    overlong = false;
-    int c;
-    while ((c = stdin_getc()) != EOF && c != '\n') {
-        if (n < UCI_LINE_SIZE - 1) {
-            line[n++] = char(c);
-        } else {
-            overlong = true;
+// The line put together so far into `line`, and the next one begun.
+void finish_line(char* line, bool& overlong) {
+    std::memcpy(line, partial, std::size_t(partial_length));
+    line[partial_length] = '\0';
+    overlong = partial_overlong;
+    partial_length = 0;
+    partial_overlong = false;
+}
+
+// Moves what has arrived into the partial line, up to its newline: true
+// when that completed a line, which is then in `line`.
+bool take_arrived(char* line, bool& overlong) {
+    while (arrived_next < arrived_end) {
+        const char* from = arrived + arrived_next;
+        const int left = arrived_end - arrived_next;
+        const char* newline = static_cast<const char*>(std::memchr(from, '\n', std::size_t(left)));
+        const int length = newline != nullptr ? int(newline - from) : left;
+        const int room = UCI_LINE_SIZE - 1 - partial_length;
+        std::memcpy(partial + partial_length, from, std::size_t(std::min(length, room)));
+        partial_length += std::min(length, room);
+        if (length > room) partial_overlong = true;
+        arrived_next += length;
+        if (newline != nullptr) {
+            arrived_next++;
+            finish_line(line, overlong);
+            return true;
         }
     }
-    if (c == EOF) {
-        input_ended = true;
-        if (n == 0 && !overlong) return false;
+    return false;
+}
+
+enum class LineRead { LINE, NOT_YET, END };
+
+// The next whole line into `line`, without its newline; a line longer than
+// the buffer comes back cut, with `overlong` set. With `wait` it reads until
+// a line is whole; without, it reads at most once (`read` says whether it
+// has) and only what has arrived, and gives NOT_YET while the line is not
+// whole. At the end of input a last line without its newline is whole.
+LineRead read_line(char* line, bool& overlong, bool wait, bool& read) {
+    while (!take_arrived(line, overlong)) {
+        if (!input_ended && (wait || (!read && stdin_ready()))) {
+            read = true;
+            arrived_next = 0;
+            arrived_end = stdin_read(arrived, READ_SIZE);
+            if (arrived_end == 0) input_ended = true;
+            continue;
+        }
+        if (!input_ended) return LineRead::NOT_YET;
+        if (partial_length == 0 && !partial_overlong) return LineRead::END;
+        finish_line(line, overlong);
+        return LineRead::LINE;
     }
-    line[n] = '\0';
-    return true;
+    return LineRead::LINE;
 }
 
 constexpr int STAMP_BYTES = int(sizeof(int64_t));
@@ -75,14 +128,27 @@ bool keep_waiting(const char* line, bool overlong) {
 
 void reset_uci_input() {
     waiting_head = waiting_bytes = 0;
+    dropping = position_dropped = false;
+    arrived_next = arrived_end = 0;
+    partial_length = 0;
+    partial_overlong = false;
     input_ended = false;
+}
+
+void begin_line(const char* text) {
+    partial_length = int(std::strlen(text));
+    std::memcpy(partial, text, std::size_t(partial_length));
 }
 
 bool next_line(char* line, bool& overlong) {
     if (waiting_bytes == 0) {
-        const bool read = read_line(line, overlong);
+        // Every line before a dropped position has been answered.
+        if (position_dropped) forget_position();
+        dropping = position_dropped = false;
+        bool read = false;
+        const LineRead got = read_line(line, overlong, true, read);
         uci_line_read_at = wall_now();
-        return read;
+        return got == LineRead::LINE;
     }
     overlong = waiting[waiting_head] != 0;
     char stamp[STAMP_BYTES];
@@ -102,12 +168,12 @@ bool next_line(char* line, bool& overlong) {
 }
 
 bool read_during_search(bool block) {
+    bool read = false;
     while (true) {
-        if (!block) {
-            if (!stdin_ready()) return false;
-        }
         bool overlong;
-        if (!read_line(search_line, overlong)) {
+        const LineRead got = read_line(search_line, overlong, block, read);
+        if (got == LineRead::NOT_YET) return false;
+        if (got == LineRead::END) {
             stop_request = StopRequest::QUIT;
             return true;
         }
@@ -129,7 +195,9 @@ bool read_during_search(bool block) {
             if (take_ponderhit() && block) return true;
             continue;
         }
-        if (!keep_waiting(search_line, overlong)) {
+        dropping = dropping || !keep_waiting(search_line, overlong);
+        if (dropping) {
+            if (is(word, "position")) position_dropped = true;
             log_printf("info string too many lines wait for the search, %s is dropped\n", word);
         }
     }

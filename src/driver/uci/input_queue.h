@@ -12,7 +12,8 @@ namespace tarvik {
 constexpr int UCI_LINE_SIZE = 131072;
 constexpr int MAX_TOKENS = UCI_LINE_SIZE / 2;  // one-letter words between single blanks
 // Text of the lines that arrive during a search and wait for its end: far
-// more than any GUI sends; a line that no longer fits is dropped with a notice.
+// more than any GUI sends; a line that no longer fits is dropped with a
+// notice, and so is every later one until the waiting lines are answered.
 constexpr int UCI_WAITING_SIZE = 4 * 1024 * 1024;
 
 // What ended the search besides its own limits.
@@ -32,12 +33,18 @@ void reset_uci_input();
 // input.
 bool next_line(char* line, bool& overlong);
 
+// The start of the line that next_line reads next: the part of the first
+// line that the choice of protocol has read.
+void begin_line(const char* text);
+
 // When the line that next_line gave last came (wall_now, search/clock.h):
 // a go's time counts from there.
 extern int64_t uci_line_read_at;
 
 // Reads what arrives while a search runs, waiting for a line when `block`
-// (the search is over, but go infinite or go ponder may not answer yet):
+// (the search is over, but go infinite or go ponder may not answer yet);
+// otherwise it takes only what has arrived, and a line not yet whole waits
+// for its rest in a later poll:
 // isready is answered at once, stop and quit (and the end of input) end the
 // search, ponderhit ends the pondering, every other line waits for the
 // search's end, however many. True when the search must end.

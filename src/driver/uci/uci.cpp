@@ -64,12 +64,17 @@ void interpret_uci(char* line, bool overlong) {
 
 }  // namespace
 
-void uci_loop(const char* first_line) {
+void uci_loop(const char* first_line, bool whole) {
     start_game_record();
     reset_uci_input();
-    std::snprintf(command_line, UCI_LINE_SIZE, "%s", first_line);
     // The prompt "> " has no newline of its own: the answer must begin a line.
     log_printf("\n");
+    if (whole) {
+        std::snprintf(command_line, UCI_LINE_SIZE, "%s", first_line);
+    } else {
+        begin_line(first_line);
+        next_line(command_line, command_overlong);
+    }
     do {
         interpret_uci(command_line, command_overlong);
     } while (next_line(command_line, command_overlong));
