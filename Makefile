@@ -9,7 +9,18 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?= fen protocol journal
 
-.PHONY: run release sanitize test deps perft bench install deb clean format fuzz fuzz-build soak web serve
+.PHONY: run release sanitize test deps perft bench install deb clean format fuzz fuzz-build soak web serve exe
+
+# `make EXE=name` (as engine-testing frameworks build an engine) builds only
+# the engine, optimised, and puts it here under that name.
+ifdef EXE
+.DEFAULT_GOAL := exe
+endif
+EXE_BUILD := build/exe
+exe:
+	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF
+	cmake --build $(EXE_BUILD) -j $(JOBS) --target tarvik
+	cp $(EXE_BUILD)/tarvik $(if $(EXE),$(EXE),tarvik)
 
 release:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=ON

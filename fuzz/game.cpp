@@ -33,7 +33,8 @@ void new_run(const uint8_t* data, size_t size) {
     engine_side = BLACK;
     force_mode = 0;
     analyze_mode = 1;
-    sides_fixed = 0;
+    coordinate_moves = false;
+    analysis_changed = false;
     analyzing = 0;
     game_time_limit = 0;
     fixed_time_per_move = 0;

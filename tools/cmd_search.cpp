@@ -23,10 +23,6 @@ double processor_seconds(std::clock_t start) {
     return double(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-double per_second(int64_t nodes, double seconds) {
-    return seconds > 0 ? double(nodes) / seconds : 0.0;
-}
-
 int cmd_search(int argc, char** argv) {
     int depth = 32;
     int seconds = 1000000;
@@ -69,13 +65,10 @@ int cmd_bench(int argc, char** argv) {
     int depth = BENCH_DEPTH;
     if (argc > 3 || (argc == 3 && !tool::parse_int(argv[2], 1, tool::MAX_TOOL_DEPTH, depth)))
         return tool::usage_error("bench");
-    int64_t total = 0;
     double used = 0;
-    for (int i = 0; i < BENCH_POSITION_COUNT; i++) {
-        const int64_t nodes = bench_position(BENCH_POSITIONS[i], depth, used);
-        std::printf("position %d: %" PRId64 " nodes\n", i + 1, nodes);
-        total += nodes;
-    }
+    const int64_t total = run_bench(depth, used, [](int position, int64_t nodes) {
+        std::printf("position %d: %" PRId64 " nodes\n", position, nodes);
+    });
     std::printf("bench: %" PRId64 " nodes %.3f s %.0f nps\n", total, used, per_second(total, used));
     return 0;
 }

@@ -25,6 +25,12 @@ T* alloc_table(std::size_t count, unsigned long line) {
 // memory stays in normal pages. A failure ends the program with `line`.
 void* alloc_huge_pages(std::size_t bytes, unsigned long line);
 
+// The same without the fatal end: nullptr when the memory cannot be had.
+void* try_alloc_huge_pages(std::size_t bytes);
+
+// Gives back what try_alloc_huge_pages or alloc_huge_pages gave for `bytes`.
+void free_huge_pages(void* table, std::size_t bytes);
+
 // The same as alloc_table for the large hash tables.
 template <class T>
 T* alloc_hash_table(std::size_t count, unsigned long line) {

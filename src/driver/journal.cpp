@@ -34,6 +34,8 @@ JournalIdentity locked_journal = {false, 0, 0};
 // Set when the working directory cannot take the journal and no state
 // directory could either: the directories tried, for the message before 919.
 bool journal_nowhere = false;
+// Set when another engine holds game.txt in the working directory.
+bool journal_shared = false;
 char working_directory[PATH_MAX] = "the working directory";
 char state_directory[PATH_MAX] = "";
 
@@ -186,48 +188,64 @@ bool write_fully(int fd, const char* text, std::size_t length) {
     return done == length;
 }
 
+// Takes the lock on game.txt in the working directory, held for the life of
+// the process (the descriptor stays open); false only when another engine
+// holds it. A journal that is no regular file, or cannot be opened at all, is
+// left to the emptying step, which reports it.
+bool lock_working_journal() {
+    const int fd = open(JOURNAL_FILE, O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return true;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        locked_journal = {true, st.st_dev, st.st_ino};
+        return true;
+    }
+    const bool held = errno == EWOULDBLOCK;
+    close(fd);
+    // Where there are no locks (some network file systems) go on without.
+    if (!held) locked_journal = {true, st.st_dev, st.st_ino};
+    return !held;
+}
+
 }  // namespace
 
 char journal_path[PATH_MAX] = "game.txt";
 long journal_write_limit = -1;
 
+// An engine that may not write its working directory, or finds game.txt
+// there in another engine's hands (GUIs start their analysers in the folder
+// of the player), keeps its journal in the state directory.
 void place_journal() {
-    if (working_directory_takes_journal()) return;
+    const bool writable = working_directory_takes_journal();
+    if (writable && lock_working_journal()) return;
+    journal_shared = writable;
     if (getcwd(working_directory, sizeof working_directory) == nullptr) {
         std::strcpy(working_directory, "the working directory");
     }
     if (find_state_directory(state_directory, sizeof state_directory) &&
         make_directories(state_directory) && take_state_journal()) {
-        log_printf("game.txt cannot be written in %s, the journal is %s\n", working_directory,
-                   journal_path);
+        log_printf(writable ? "another engine uses game.txt in %s, the journal is %s\n"
+                            : "game.txt cannot be written in %s, the journal is %s\n",
+                   working_directory, journal_path);
         return;
     }
     journal_nowhere = true;
 }
 
-// Two engines in one directory would write one journal. The lock is held for
-// the life of the process (the descriptor stays open).
 void lock_journal() {
-    if (journal_nowhere) {
-        log_printf("game.txt cannot be written in %s, nor a journal in %s\n", working_directory,
-                   state_directory[0] != '\0' ? state_directory : "a state directory");
-        return;
-    }
-    if (locked_journal.known) return;  // taken in the state directory
-    const int fd = open(JOURNAL_FILE, O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return;
-    }
-    locked_journal = {true, st.st_dev, st.st_ino};
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-    if (errno == EWOULDBLOCK) {
-        log_printf("another engine uses game.txt in this directory\n");
+    if (!journal_nowhere) return;
+    const char* state = state_directory[0] != '\0' ? state_directory : "a state directory";
+    if (journal_shared) {
+        // Emptying the other engine's journal is no way out.
+        log_printf("another engine uses game.txt in %s, nor a journal in %s\n", working_directory,
+                   state);
         fatal_check(917);
     }
-    close(fd);  // no locks here (such as some network file systems): go on without
+    log_printf("game.txt cannot be written in %s, nor a journal in %s\n", working_directory, state);
 }
 
 std::FILE* open_journal_for_reading(unsigned long open_line) {

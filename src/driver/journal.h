@@ -25,16 +25,17 @@ extern char journal_path[PATH_MAX];
 // full disk (-1: no limit).
 extern long journal_write_limit;
 
-// Start-up, after the banner: when the working directory does not let
-// game.txt be written, the journal is the first free game-N.txt (locked for
-// the life of the process) in $XDG_STATE_HOME/tarvik, else
-// ~/.local/state/tarvik, and a line says so. Where neither works,
-// lock_journal names both and the emptying step ends with its fatal line.
+// Start-up, after the banner: takes an exclusive lock on game.txt in the
+// working directory (held for the life of the process) and remembers which
+// file it is. When the directory does not let game.txt be written, or
+// another engine holds it, the journal is the first free game-N.txt (locked
+// too) in $XDG_STATE_HOME/tarvik, else ~/.local/state/tarvik, and a line
+// says so. Where neither works, lock_journal names both.
 void place_journal();
 
-// Start-up: takes an exclusive lock on game.txt (fatal 917 when another engine
-// holds it) and remembers which file it is. A journal that is no regular file,
-// or cannot be opened at all, is left to the emptying step, which reports it.
+// Start-up, before the journal is emptied: when place_journal found no
+// journal, says so; where another engine holds game.txt that ends the
+// program (fatal 917), otherwise the emptying step ends it with its line.
 void lock_journal();
 
 // Opens the journal for reading.

@@ -92,8 +92,7 @@ void start_up(bool engine) {
 
     // The hash tables, marked empty pair by pair.
     if (engine) log_printf("size of hash tables: %lu %lu\n", HASH_SIZE_TEXT_1, HASH_SIZE_TEXT_2);
-    trans_table[WHITE] = alloc_hash_table<TTEntry>(TT_SIZE, 4873);
-    trans_table[BLACK] = alloc_hash_table<TTEntry>(TT_SIZE, 4874);
+    alloc_trans_tables(TT_DEFAULT_SIZE, 4873, 4874);
     eval_hash[WHITE] = alloc_hash_table<EvalHashEntry>(EVAL_HASH_SIZE, 4875);
     eval_hash[BLACK] = alloc_hash_table<EvalHashEntry>(EVAL_HASH_SIZE, 4876);
     clear_trans_tables();

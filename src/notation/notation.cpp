@@ -177,8 +177,12 @@ void move_to_san(MoveWord move) {
     }
 }
 
-void print_pv(MoveWord move, const MoveWord* rest) {
-    move_to_san(move);
+void print_pv(MoveWord move, const MoveWord* rest, bool coordinates) {
+    if (coordinates) {
+        move_to_standard_coord(move);
+    } else {
+        move_to_san(move);
+    }
     log_printf(" %s", move_text);
     // The line from a repeated position is a draw; nothing behind it counts.
     if (is_repetition()) return;
@@ -188,7 +192,7 @@ void print_pv(MoveWord move, const MoveWord* rest) {
         move_to_coord(move);
         log_printf("%s%s\n", SIDE_NAME[side_to_move], move_text);
     } else if (rest[0] != MOVE_NONE) {
-        print_pv(rest[0], rest + 1);
+        print_pv(rest[0], rest + 1, coordinates);
     }
     unmake_move();
 }

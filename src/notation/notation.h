@@ -22,10 +22,11 @@ void move_to_standard_coord(MoveWord move);
 // the mover's king attacked. The position is unchanged afterwards.
 void move_to_san(MoveWord move);
 
-// Prints " SAN" for `move` and for each move of `rest` (ended by MOVE_NONE),
+// Prints " SAN" (with `coordinates`, the standard coordinate form) for
+// `move` and for each move of `rest` (ended by MOVE_NONE),
 // playing them through and taking them back. Stops after a move played from a
 // repeated position; a move that leaves its own king attacked ends the line
 // with a hash-fault report. Prints no newline of its own.
-void print_pv(MoveWord move, const MoveWord* rest);
+void print_pv(MoveWord move, const MoveWord* rest, bool coordinates = false);
 
 }  // namespace tarvik

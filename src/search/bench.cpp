@@ -81,4 +81,18 @@ int64_t bench_position(const char* fen, int depth, double& seconds) {
     return visit_count;
 }
 
+int64_t run_bench(int depth, double& seconds, void (*each)(int, int64_t)) {
+    int64_t total = 0;
+    for (int i = 0; i < BENCH_POSITION_COUNT; i++) {
+        const int64_t nodes = bench_position(BENCH_POSITIONS[i], depth, seconds);
+        if (each != nullptr) each(i + 1, nodes);
+        total += nodes;
+    }
+    return total;
+}
+
+double per_second(int64_t nodes, double seconds) {
+    return seconds > 0 ? double(nodes) / seconds : 0;
+}
+
 }  // namespace tarvik

@@ -19,4 +19,12 @@ void clear_hash_tables();
 // the processor seconds of the search itself to `seconds`.
 int64_t bench_position(const char* fen, int depth, double& seconds);
 
+// Every bench position to `depth`: the total of positions entered, with the
+// search's processor seconds added to `seconds`. `each`, when given, hears
+// every position's number (from 1) and count.
+int64_t run_bench(int depth, double& seconds, void (*each)(int, int64_t) = nullptr);
+
+// Positions a second, 0 for no time.
+double per_second(int64_t nodes, double seconds);
+
 }  // namespace tarvik

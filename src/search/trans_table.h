@@ -15,8 +15,11 @@ namespace tarvik {
 
 static_assert(STATIC_SCORE_LIMIT == MATE_THRESHOLD - 1, "only a found mate may pass the threshold");
 
-constexpr int TT_SIZE = 524288;
-constexpr uint64_t TT_INDEX_MASK = 0x7ffff;
+// Entries of each side's table at start-up (16 MB a side), and the bounds of
+// a size set later, in megabytes of both tables together.
+constexpr int TT_DEFAULT_SIZE = 524288;
+constexpr int TT_MIN_MB = 1;
+constexpr int TT_MAX_MB = 1024;
 
 // control word:
 //   bits  0..13  depth searched (TT_DEPTH)
@@ -45,6 +48,25 @@ struct alignas(32) TTEntry {
 static_assert(sizeof(TTEntry) == 32);
 
 extern TTEntry* trans_table[2];  // by side to move
+extern uint64_t tt_size;         // entries of each, a power of two
+extern uint64_t tt_index_mask;   // tt_size - 1
+
+// Megabytes of both tables together for `entries` a side, and back.
+constexpr int tt_megabytes(uint64_t entries) {
+    return int(entries * 2 * sizeof(TTEntry) >> 20);
+}
+constexpr uint64_t tt_entries(int megabytes) {
+    return (uint64_t(megabytes) << 20) / (2 * sizeof(TTEntry));
+}
+static_assert(tt_megabytes(TT_DEFAULT_SIZE) == 32);
+
+// Allocates both tables, empty, with `entries` each (fatal `line_white` or
+// `line_black` when that fails).
+void alloc_trans_tables(uint64_t entries, unsigned long line_white, unsigned long line_black);
+
+// Replaces both tables with empty ones of `entries` each; false, the old
+// tables kept as they were, when the memory cannot be had.
+bool resize_trans_tables(uint64_t entries);
 
 // Marks every entry of both sides' tables empty.
 void clear_trans_tables();
@@ -57,7 +79,7 @@ int tt_fill_permille();
 
 // The entry slot of the current position in the table of the side to move.
 inline TTEntry* tt_slot() {
-    return &trans_table[side_to_move][history_top->key.word0 & TT_INDEX_MASK];
+    return &trans_table[side_to_move][history_top->key.word0 & tt_index_mask];
 }
 
 // Starts loading the slots that the current position's node reads first, so
@@ -93,7 +115,7 @@ inline TTEntry* tt_slot() {
 [[gnu::always_inline]] inline void prefetch_child_slots(MoveWord m, bool table, bool evaluates) {
     uint64_t word0;
     if (!child_key_word0(m, word0)) return;
-    if (table) __builtin_prefetch(&trans_table[other_side][word0 & TT_INDEX_MASK]);
+    if (table) __builtin_prefetch(&trans_table[other_side][word0 & tt_index_mask]);
     if (evaluates) __builtin_prefetch(&eval_hash[other_side][word0 & EVAL_HASH_MASK]);
 }
 

@@ -19,7 +19,7 @@ function dirWithJournal() {
 test('--version and --help print their text, exit 0 and leave game.txt as it was', () => {
   for (const [option, text] of [
     ['--version', /^TARVIK version 3\.51 XV\n$/],
-    ['--help', /^usage: tarvik \[--help \| --version\]\n[^]*tarvik\(6\)\.\n$/],
+    ['--help', /^usage: tarvik \[--help \| --version \| bench\]\n[^]*tarvik\(6\)\.\n$/],
   ]) {
     const dir = dirWithJournal();
     const r = spawnSync(TARVIK, [option], { cwd: dir, input: 'quit\n', encoding: 'utf8', timeout: 10000 });

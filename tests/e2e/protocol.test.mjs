@@ -197,56 +197,77 @@ test('result stops the engine until go', async () => {
   await engineMove(e, chess);
 });
 
-test('setboard before any go empties the journal and gives the engine the side to move', async () => {
-  const { e } = await afterFirstReply();
-  // Black to move: the engine takes Black and moves at once.
-  const fen = 'rnbqkbnr/pp2pppp/8/2ppP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3';
-  e.send(`setboard ${fen}`);
-  await engineMove(e, new Chess(fen));
-  assert.equal(journal(e).split('\n').length, 2);
-});
-
-test('setboard keeps the journal once the sides are fixed, and replays it', async () => {
-  for (const fix of ['white', 'black']) {
-    const e = await startTarvik();
+// A game to set a position into: a fresh engine, one told 1. e4 in force
+// mode, or one that has answered 1. e4 as Black.
+async function gameBefore(kind) {
+  if (kind === 'playing') return (await afterFirstReply()).e;
+  const e = await startTarvik();
+  if (kind === 'force') {
     e.send('force');
     e.send('e4');
-    e.send(fix);
-    e.send(`setboard ${INITIAL}`);
-    e.send('e5');
-    assert.equal(await e.sync(1), '', fix);
-    assert.equal(journal(e), '     e4\n     e5\n', fix);
+  }
+  return e;
+}
+
+test('setboard never moves: it empties the journal, a move from the GUI is answered, go plays the side to move', async () => {
+  const BLACK_TO_MOVE = 'rnbqkbnr/pp2pppp/8/2ppP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3';
+  const KINGS = '4k3/8/8/8/8/8/8/4K3 w - - 0 1'; // e4 of an old journal does not fit it
+  for (const [kind, fix, fen, then] of [
+    ['fresh', null, BLACK_TO_MOVE, 'move'], // before any go: the engine had Black
+    ['fresh', null, INITIAL, 'move'],
+    ['playing', null, KINGS, 'move'],
+    ['playing', null, BLACK_TO_MOVE, 'move'],
+    ['playing', 'white', INITIAL, 'move'],
+    ['fresh', 'black', BLACK_TO_MOVE, 'move'],
+    ['force', null, KINGS, 'go'],
+    ['force', null, BLACK_TO_MOVE, 'go'],
+    ['playing', null, INITIAL, 'go'],
+  ]) {
+    const label = `${kind} ${fix ?? ''} ${fen} ${then}`;
+    const e = await gameBefore(kind);
+    e.send('st 0');
+    if (fix) e.send(fix);
+    e.send(`setboard ${fen}`);
+    assert.doesNotMatch(await e.sync(1), /move/, label);
+    assert.equal(journal(e), '', label);
+    const chess = new Chess(fen);
+    if (then === 'go') {
+      e.send('go');
+    } else {
+      const reply = chess.moves()[0];
+      e.send(reply);
+      chess.move(reply);
+    }
+    await engineMove(e, chess);
+    assert.equal(journal(e).split('\n').length, then === 'go' ? 2 : 3, label);
   }
 });
 
-test('setboard after go keeps the journal: a move that fits no more ends the program', async () => {
-  const e = await startTarvik();
-  e.send('st 0');
-  e.send('force');
-  e.send('e4');
-  e.send('go');
-  await e.expect(MOVE, 20000);
-  e.send('force');
-  e.send('setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1');
-  // No "move" line that a GUI would take for the engine's move.
-  const m = await e.expect('Error (illegal move in game.txt): e4\n');
-  assert.doesNotMatch(m.before, /move/);
-  await e.expect(/^     Kd2     Ke2     Kf2     Kd1     Kf1\n\?\?tarvik::473\n$/);
-  assert.equal(await e.waitExit(), 1);
-});
-
-test('setboard texts that cannot be a position end the program with their line', async () => {
+test('a setboard that cannot be a position is answered and changes nothing: the game goes on', async () => {
   for (const [text, line] of [
     [`${INITIAL} ${'x'.repeat(32)}`, 786], // a word past its bound
-    ['8/8/8/8/8/8/8/8 w - - 0 1', 2008], // no white king
+    ['8/8/8/8/8/8/8/8 w - - 0 1', 2008], // no white king (PyChess sends it)
     ['4k3/8/8/8/8/8/8/4R1K1 w - - 0 1', 2030], // the side not to move is in check
     ['', 1903],
   ]) {
-    const e = await startTarvik();
+    const { e, chess } = await afterFirstReply();
+    const before = journal(e);
     e.send(`setboard ${text}`);
-    await e.expect(`??tarvik::${line}\n`);
-    assert.equal(await e.waitExit(), 1, text);
+    assert.equal(await e.sync(1), `tellusererror Illegal position\nError (illegal position): ??tarvik::${line}\n`, text);
+    assert.equal(journal(e), before, text);
+    // Still Black in the same game, and not in force mode.
+    const move = chess.moves()[0];
+    e.send(move);
+    chess.move(move);
+    await engineMove(e, chess);
   }
+  // In force mode it stays in force mode.
+  const e = await startTarvik();
+  e.send('force');
+  e.send('setboard 8/8/8/8/8/8/8/8 w - - 0 1');
+  e.send('e4');
+  assert.match(await e.sync(2), /^tellusererror Illegal position\n[^]*::2008\n$/);
+  assert.equal(journal(e), '     e4\n');
 });
 
 test('an input line longer than the buffer is read as several lines', async () => {
@@ -288,6 +309,7 @@ test('st and time give the time of a search, time not under st until level', asy
 test('a forced move is played at once, without a search, with the score 0', async () => {
   const e = await startTarvik();
   e.send('setboard 7k/8/5K2/8/8/8/8/6R1 b - - 0 1');
+  e.send('go');
   const m = await e.expect(MOVE);
   assert.equal(m[1], 'Kh7');
   assert.equal(m.before, '\nforced!'); // its newline is the first of the two before the move
@@ -383,20 +405,6 @@ test('the end of input ends the engine with status 0, also after a search', asyn
   assert.equal(await e.waitExit(), 0);
 });
 
-test('a second engine in the same directory is refused while the first plays on', async () => {
-  const { e: first, chess } = await afterFirstReply();
-  const before = journal(first);
-
-  const second = await startTarvik({ cwd: first.cwd, name: 'second' });
-  await second.expect('another engine uses game.txt in this directory\n??tarvik::917\n');
-  assert.equal(await second.waitExit(), 1);
-  assert.equal(journal(first), before);
-
-  playAnyMove(first, chess);
-  await engineMove(first, chess);
-  assert.equal(journal(first).split('\n').length, 5);
-});
-
 test('a game longer than the history stack ends the program with line 2390', async () => {
   const e = await startTarvik();
   await e.waitForRead(); // the prompt comes before start-up empties the journal
@@ -413,6 +421,7 @@ test('five lost searches in a row: the engine warns from the third and resigns a
   e.send('st 0');
   // A bare king against two queens that guard each other; White walks its king along rank 1.
   e.send('setboard 8/8/8/4k3/8/8/Q7/1Q5K b - - 0 1');
+  e.send('go');
   const warning = 'tarvik thinking about resigning ..\n';
   const resigning = '\ntarvik resigns\n\n\ncomputer resigns\n';
   for (let turn = 1; turn <= 5; turn++) {

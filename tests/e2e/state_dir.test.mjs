@@ -1,6 +1,6 @@
 // A working directory the engine may not write to (a GUI may start it in the
-// folder of its binary): the journal goes to the user's state directory, one
-// per running engine, and where that fails too a plain line names both places
+// folder of its binary), or whose game.txt another engine holds: the journal
+// goes to the user's state directory, one per running engine, and where that fails too a plain line names both places
 // before the fatal line. The engine runs as a user without root's rights: as
 // nobody when the tests run as root.
 import assert from 'node:assert/strict';
@@ -106,6 +106,40 @@ test('where the state directory cannot be made either, a line names both before 
   const dir = path.join(home, '.local/state/tarvik');
   assert.ok(e.text.endsWith(`\n> game.txt cannot be written in ${cwd}, nor a journal in ${dir}\n??tarvik::919\n`), e.text);
   assert.doesNotMatch(e.text, /the journal is/);
+});
+
+// The engine in a working directory it may write, where another engine may
+// hold game.txt.
+function startShared(cwd, env, name) {
+  const base = { ...process.env };
+  delete base.XDG_STATE_HOME;
+  return startTarvik({ cwd, name, spawnOptions: { ...user, env: { ...base, ...env } } });
+}
+
+test('an engine that finds game.txt held by another keeps its journal in the state directory', async () => {
+  const cwd = writable();
+  const state = writable();
+  const env = { XDG_STATE_HOME: state, HOME: '/nonexistent' };
+  const first = await startShared(cwd, env, 'first');
+  assert.doesNotMatch(first.text, /journal is/);
+  first.send('force');
+  first.send('e4');
+  await first.sync(1);
+
+  const second = await startShared(cwd, env, 'second');
+  const file = path.join(state, 'tarvik', 'game-1.txt');
+  assert.ok(second.text.includes(`\nanother engine uses game.txt in ${cwd}, the journal is ${file}\n${SIZE_LINE}`), second.text);
+  second.send('force');
+  second.send('d4');
+  await second.sync(1);
+  assert.equal(read(file), '     d4\n');
+  assert.equal(read(path.join(cwd, 'game.txt')), '     e4\n', "the first engine's game is not touched");
+
+  // Without a state directory there is nowhere to go: the first game is still not touched.
+  const third = await startShared(cwd, { HOME: readOnly() }, 'third');
+  assert.equal(await third.waitExit(10000), 1);
+  assert.match(third.text, /\n> another engine uses game\.txt in [^\n]+, nor a journal in [^\n]+\n\?\?tarvik::917\n$/);
+  assert.equal(read(path.join(cwd, 'game.txt')), '     e4\n');
 });
 
 await run();

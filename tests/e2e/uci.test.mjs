@@ -49,9 +49,9 @@ test('uci answers with its name, author and uciok; isready with readyok; no xboa
   // The prompt "> " ends its line first.
   assert.match(m.before, /^\nid name TARVIK 3.51 XV\nid author H. Dorvalen\n(option name [^\n]+\n)+$/);
   assert.equal(await ready(e), '');
-  e.send('setoption name Hash value 64');
+  e.send('setoption name Contempt value 64');
   e.send('setoption name Clear Hash');
-  assert.equal(await ready(e), 'info string unknown option Hash\n');
+  assert.equal(await ready(e), 'info string unknown option Contempt\n');
   // xboard's commands mean nothing here.
   e.send('protover 2');
   e.send('new');

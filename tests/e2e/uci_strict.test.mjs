@@ -15,31 +15,74 @@ const pad = (san) => san.padStart(7) + '\n';
 // The last info line of a search that names a score.
 const lastScore = (info) => info.filter((i) => i.score).at(-1);
 
-test('uci declares Ponder, Clear Hash and Move Overhead and nothing the design cannot honour', async () => {
+// The nodes of a depth-6 search of a middle-game position: deep enough that
+// a 1 MB table loses entries that the 32 MB one keeps.
+async function nodes(c) {
+  c.send('position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4');
+  return lastScore((await c.go('depth 6')).info).nodes;
+}
+
+test('uci declares Threads, Hash, Ponder, Clear Hash and Move Overhead and nothing the design cannot honour', async () => {
   const c = await StrictUci.start();
-  assert.deepEqual([...c.options.keys()].sort(), ['Clear Hash', 'Move Overhead', 'Ponder']);
+  assert.deepEqual([...c.options.keys()].sort(), ['Clear Hash', 'Hash', 'Move Overhead', 'Ponder', 'Threads']);
+  const spin = (name) => {
+    const o = c.options.get(name);
+    return [o.type, o.default, o.min, o.max];
+  };
+  assert.deepEqual(spin('Threads'), ['spin', '1', '1', '1']);
+  assert.deepEqual(spin('Hash'), ['spin', '32', '1', '1024']);
+  assert.deepEqual(spin('Move Overhead'), ['spin', '30', '0', '5000']);
   assert.equal(c.options.get('Ponder').type, 'check');
   assert.equal(c.options.get('Ponder').default, 'false');
   assert.equal(c.options.get('Clear Hash').type, 'button');
-  const overhead = c.options.get('Move Overhead');
-  assert.deepEqual([overhead.type, overhead.default, overhead.min, overhead.max], ['spin', '30', '0', '5000']);
   // Known options are taken silently, whatever their case; others are named.
-  for (const line of ['setoption name Ponder value true', 'setoption name ponder value false', 'setoption name Clear Hash']) {
+  for (const line of [
+    'setoption name Ponder value true',
+    'setoption name ponder value false',
+    'setoption name Clear Hash',
+    'setoption name Threads value 1',
+    'setoption name Hash value 16',
+    'setoption name hash value 1024',
+    'setoption name Hash value 32',
+  ]) {
     c.send(line);
     assert.equal(await c.ready(), '', line);
   }
-  c.send('setoption name Hash value 64');
-  c.send('setoption name MultiPV value 3');
-  assert.equal(await c.ready(), 'info string unknown option Hash\ninfo string unknown option MultiPV\n');
+  for (const [line, notice] of [
+    ['setoption name Threads value 2', 'Threads takes a number from 1 to 1'],
+    ['setoption name Hash value 0', 'Hash takes a number from 1 to 1024'],
+    ['setoption name Hash value 2048', 'Hash takes a number from 1 to 1024'],
+    ['setoption name MultiPV value 3', 'unknown option MultiPV'],
+  ]) {
+    c.send(line);
+    assert.equal(await c.ready(), `info string ${notice}\n`, line);
+  }
+  assert.equal(await c.quit(), 0);
+});
+
+test('a new Hash size takes effect at the next isready or ucinewgame, with empty tables', async () => {
+  const c = await StrictUci.start();
+  const fresh = await nodes(c);
+  c.send('setoption name Clear Hash');
+  c.send('setoption name Hash value 1');
+  assert.equal(await nodes(c), fresh, 'not yet resized: the cleared 32 MB tables');
+  assert.equal(await c.ready(), '');
+  const small = await nodes(c);
+  assert.notEqual(small, fresh, 'a search in the 1 MB tables');
+  c.send('setoption name Hash value 3'); // rounded down to 2
+  assert.equal(await c.ready(), '');
+  const two = await nodes(c);
+  c.send('setoption name Hash value 2');
+  c.send('ucinewgame'); // the size 3 gave: nothing to do
+  c.send('setoption name Clear Hash');
+  assert.equal(await nodes(c), two);
+  c.send('setoption name Hash value 32');
+  c.send('ucinewgame');
+  assert.equal(await nodes(c), fresh, 'back at the start-up size, empty');
   assert.equal(await c.quit(), 0);
 });
 
 test('Clear Hash empties the tables: the next search counts the nodes of a fresh one', async () => {
-  const fen = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
-  const nodes = async (c) => {
-    c.send(`position fen ${fen}`);
-    return lastScore((await c.go('depth 6')).info).nodes;
-  };
   const c = await StrictUci.start();
   const fresh = await nodes(c);
   const warm = await nodes(c);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,10 +34,21 @@ bool read_spin(const UciOption& o, const char* text, int& value) {
 }  // namespace
 
 UciOption uci_options[OPTION_COUNT] = {
+    {"Threads", OptionType::SPIN, 1, 1, 1, nullptr},
+    {"Hash", OptionType::SPIN, tt_megabytes(TT_DEFAULT_SIZE), TT_MIN_MB, TT_MAX_MB, nullptr},
     {"Ponder", OptionType::CHECK, 0, 0, 0, nullptr},
     {"Clear Hash", OptionType::BUTTON, 0, 0, 0, clear_hash},
     {"Move Overhead", OptionType::SPIN, 30, 0, 5000, nullptr},
 };
+
+void apply_hash_option() {
+    const int megabytes = std::bit_floor(unsigned(option_value(HASH)));
+    if (megabytes == tt_megabytes(tt_size)) return;
+    if (!resize_trans_tables(tt_entries(megabytes))) {
+        log_printf("info string no memory for a Hash of %d MB, it stays at %d MB\n", megabytes,
+                   tt_megabytes(tt_size));
+    }
+}
 
 void print_options() {
     for (const UciOption& o : uci_options) {

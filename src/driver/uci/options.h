@@ -15,6 +15,11 @@ struct UciOption {
 };
 
 enum OptionIndex {
+    // One search thread: declared for the clients that set it everywhere.
+    THREADS,
+    // Megabytes of the transposition tables, taken at the next ucinewgame or
+    // isready (apply_hash_option).
+    HASH,
     // go ponder says when to ponder: the option only tells the GUI it may.
     PONDER,
     CLEAR_HASH,
@@ -28,6 +33,11 @@ extern UciOption uci_options[OPTION_COUNT];
 inline int option_value(OptionIndex i) {
     return uci_options[i].value;
 }
+
+// Gives the transposition tables the size of the Hash option when it has
+// changed (rounded down to a power of two), empty; where that memory cannot
+// be had the tables stay as they were and an info string says so.
+void apply_hash_option();
 
 // The "option name ..." lines of the answer to uci.
 void print_options();

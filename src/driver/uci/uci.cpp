@@ -46,8 +46,10 @@ void interpret_uci(char* line, bool overlong) {
     if (is(word, "uci")) {
         send_id();
     } else if (is(word, "isready")) {
+        apply_hash_option();
         log_printf("readyok\n");
     } else if (is(word, "ucinewgame")) {
+        apply_hash_option();
         new_game();
     } else if (is(word, "position")) {
         set_position();

@@ -23,6 +23,8 @@
 namespace tarvik {
 
 int fixed_time_per_move = 0;
+bool coordinate_moves = false;
+bool analysis_changed = false;
 
 namespace {
 
@@ -44,8 +46,8 @@ constexpr const char* FEATURES[] = {
 };
 
 // Words that need no action.
-constexpr const char* SILENT_WORDS[] = {"name", "otim", "post",     "nopost",   ".",       "random",
-                                        "hard", "easy", "computer", "accepted", "rejected"};
+constexpr const char* SILENT_WORDS[] = {"white", "black",  "name", "otim", "post",    "nopost",
+                                        ".",     "random", "hard", "easy", "computer"};
 
 void send_features() {
     for (const char* line : FEATURES) {
@@ -57,9 +59,19 @@ void send_features() {
     }
 }
 
-// Joins up to ten words of `args` into fen_buffer, each followed by one blank,
-// and sets the position up from it. A word past its bound ends the program.
-// No word of an input line is ever cut, since the line is no longer than a word.
+// A position that set-up refuses is answered, in the protocol's form that
+// GUIs show, and the game goes on as it was; `fault` is the line a fatal
+// check would have ended with.
+void refuse_position(unsigned long fault) {
+    log_printf("tellusererror Illegal position\n");
+    log_printf("Error (illegal position): ??tarvik::%lu\n", fault);
+}
+
+// Joins up to ten words of `args`, each followed by one blank, into
+// fen_buffer once the position they give is a legal one. The journal starts
+// afresh (an old one would not fit the new position), and the engine plays
+// the side not to move: GUIs send setboard without force for a position
+// they only want analysed.
 static_assert(WORD_SIZE >= INPUT_LINE_SIZE);
 void set_board(const char* args) {
     char text[FEN_BUFFER_SIZE];
@@ -68,19 +80,18 @@ void set_board(const char* args) {
     for (int n = 0; n < SETBOARD_WORDS; n++) {
         args = first_word(args, word);
         if (args == nullptr) break;
-        if (!append_fen_word(text, length, n, word)) fatal_check(786);
+        if (!append_fen_word(text, length, n, word)) return refuse_position(786);
     }
     text[length] = '\0';
+    // The next pass sets the board up again from fen_buffer.
+    if (const unsigned long fault = try_load_fen(text)) return refuse_position(fault);
     std::memcpy(fen_buffer, text, length + 1);
-    load_fen(fen_buffer);
-    if (analyze_mode == 1 && sides_fixed == 0) {
-        if (fen_white_to_move) {
-            empty_journal(788, 789);
-        } else {
-            empty_journal(794, 795);
-        }
-        engine_side = fen_white_to_move ? WHITE : BLACK;
+    if (fen_white_to_move) {
+        empty_journal(788, 789);
+    } else {
+        empty_journal(794, 795);
     }
+    engine_side = fen_white_to_move ? BLACK : WHITE;
 }
 
 // The search itself runs at the read step of every pass while analysing
@@ -89,8 +100,8 @@ void set_board(const char* args) {
 void start_analysis() {
     analyzing = 1;
     analyze_mode = 1;
-    sides_fixed = 0;
     force_mode = 1;
+    analysis_changed = true;
 }
 
 // A word that is no command may be a move: appended when it fits a legal one.
@@ -117,7 +128,6 @@ void interpret_command(const char* word, const char* line) {
         if (analyzing) {
             analyzing = 0;
             analyze_mode = 0;
-            sides_fixed = 1;
             return;
         }
         log_printf("\nTARVIK says 'goodbye'\n");
@@ -140,8 +150,6 @@ void interpret_command(const char* word, const char* line) {
         if (first_word(args, next) == nullptr || !is(next, "normal")) {
             log_printf("Error: (unsupported variant)\n");
         }
-    } else if (is(word, "white") || is(word, "black")) {
-        sides_fixed = 1;
     } else if (is(word, "st")) {
         if (read_int(args, value)) {
             game_time_limit = value;
@@ -169,6 +177,10 @@ void interpret_command(const char* word, const char* line) {
         start_analysis();
     } else if (is(word, "result")) {
         force_mode = 1;
+    } else if (is(word, "accepted") || is(word, "rejected")) {
+        // The moves go out in SAN unless the GUI cannot read it.
+        if (first_word(args, next) != nullptr && is(next, "san"))
+            coordinate_moves = is(word, "rejected");
     } else if (is(word, "xboard")) {
         log_printf("feature done=0\n");
     } else {

@@ -94,8 +94,9 @@ void engine_turn() {
     move_to_san(chosen.move);
     char san[MOVE_TEXT_SIZE];
     std::memcpy(san, move_text, sizeof san);
+    if (coordinate_moves) move_to_standard_coord(chosen.move);
     log_printf("\n");
-    log_printf("\nmove %s\n", san);
+    log_printf("\nmove %s\n", move_text);
     journal_append(621, 623, "%7s tarvik %.3f\n", san, double(chosen.score));
 }
 

@@ -23,7 +23,6 @@ char fen_buffer[FEN_BUFFER_SIZE] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR 
 int engine_side = BLACK;
 int force_mode = 0;
 int analyze_mode = 1;
-int sides_fixed = 0;
 
 namespace {
 
@@ -69,6 +68,46 @@ void announce_game_end() {
     }
 }
 
+// The position whose analysis last ran to its end: analysing it again would
+// only print the same lines.
+struct Analysed {
+    bool valid;
+    PositionKey key;
+};
+Analysed analysed = {false, {0, 0}};
+
+void analyse_unless_done() {
+    const PositionKey& key = history_top->key;
+    if (!analysis_changed && analysed.valid && analysed.key.word0 == key.word0 &&
+        analysed.key.word1 == key.word1)
+        return;
+    analysis_changed = false;
+    analysis_search();
+    // A search that a line ended is not done: that line may change nothing.
+    analysed = {!analysis_input_waiting(), key};
+}
+
+// The next line with a word into `line` and its first word into `word`;
+// false at the end of input. "." (XBoard's status request while analysing)
+// asks for nothing and changes nothing, so it does not even start a pass.
+bool read_command(char* line, char* word, const char*& first_line) {
+    do {
+        if (first_line != nullptr) {
+            std::snprintf(line, INPUT_LINE_SIZE, "%s", first_line);
+            first_line = nullptr;
+        } else if (!read_input_line(line)) {
+            return false;
+        }
+        if (line[0] == '\n') {
+            word[0] = '\0';
+            return true;
+        }
+        line[std::strcspn(line, "\n")] = '\0';
+        if (first_word(line, word) == nullptr) word[0] = '\0';
+    } while (is(word, "."));
+    return true;
+}
+
 }  // namespace
 
 void game_loop(int side, const char* first_line) {
@@ -95,20 +134,13 @@ void game_loop(int side, const char* first_line) {
         }
 
         // While analysing, the position just replayed is analysed before the
-        // next line is read, unless one is already waiting.
-        if (analyzing) analysis_search();
+        // next line is read, unless one is already waiting or it is done.
+        if (analyzing) analyse_unless_done();
 
         // One line of input for the interpreter: the one that chose this
         // protocol first.
-        if (first_line != nullptr) {
-            std::snprintf(line, sizeof line, "%s", first_line);
-            first_line = nullptr;
-        } else if (!read_input_line(line)) {
-            return;
-        }
-        if (line[0] == '\n') continue;
-        line[std::strcspn(line, "\n")] = '\0';
-        if (first_word(line, word) == nullptr) continue;
+        if (!read_command(line, word, first_line)) return;
+        if (word[0] == '\0') continue;
         interpret_command(word, line);
     }
 }

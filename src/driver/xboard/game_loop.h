@@ -12,7 +12,6 @@ extern char fen_buffer[FEN_BUFFER_SIZE];  // the position every pass starts from
 extern int engine_side;                   // WHITE or BLACK
 extern int force_mode;                    // 1: the engine does not move
 extern int analyze_mode;                  // 1 until go: decides how a finished game is announced
-extern int sides_fixed;                   // 1: setboard keeps the journal and the engine's side
 
 // ---- functions ----------------------------------------------------------
 

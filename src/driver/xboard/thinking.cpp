@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "driver/input.h"
+#include "driver/xboard/commands.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"
 #include "search/clock.h"
@@ -21,13 +22,13 @@ int node_figure() {
 void thinking_line(int iteration, int entry, const MoveWord* rest) {
     log_printf("%d %.f %.0f %d ", iteration, root_list[entry].score / 5.0, cpu_elapsed,
                node_figure());
-    print_pv(root_list[entry].move, rest);
+    print_pv(root_list[entry].move, rest, coordinate_moves);
     log_printf("\n");
 }
 
 void takeover(int iteration, int entry, int score) {
     log_printf("%d", iteration);
-    print_pv(root_list[entry].move, pv_buffer);
+    print_pv(root_list[entry].move, pv_buffer, coordinate_moves);
     log_printf(" %.f\n", double(score));
 }
 
@@ -47,7 +48,7 @@ void mate_depth_done(int d) {
 }
 
 void mate_found(int entry, int score) {
-    print_pv(root_list[entry].move, pv_buffer);
+    print_pv(root_list[entry].move, pv_buffer, coordinate_moves);
     log_printf(" %.3f\n", double(score));
 }
 
