@@ -48,6 +48,25 @@ test("exit leaves analysis the same way, and '.' does not end it", async () => {
   assert.equal(await e.waitExit(), 0);
 });
 
+test("a finished analysis is not run again: '.' and lines that change nothing print nothing", async () => {
+  const e = await startTarvik();
+  e.send('setboard 6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1'); // Ra8#: the analysis ends at once
+  e.send('analyze');
+  await e.expect(/Ra8#/);
+  await e.waitForRead(); // the analysis is over
+  await e.sync(2); // past the rest of its lines
+  for (const line of ['.', '.', 'post', 'ping 3', '.', 'hard']) e.send(line);
+  assert.equal(await e.sync(4), 'pong 3\n');
+  // A new position, or analyze again, is analysed.
+  e.send('Kd2');
+  await e.expect(THINKING);
+  e.send('undo');
+  await e.expect(/Ra8#/);
+  await e.waitForRead();
+  e.send('analyze');
+  await e.expect(/Ra8#/);
+});
+
 // Waits for the next thinking line and checks that its moves are a line of
 // play from `fen`.
 async function analysisOf(e, fen) {

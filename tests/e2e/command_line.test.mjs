@@ -1,6 +1,6 @@
-// The engine's two command-line options are answered before start-up, so
-// they leave the working directory's journal alone; any other word starts the
-// engine as usual.
+// The engine's command-line options (--help, --version, bench) are answered
+// without the engine's start-up, so they leave the working directory's
+// journal alone; any other word starts the engine as usual.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -32,6 +32,15 @@ test('--version and --help print their text, exit 0 and leave game.txt as it was
   const bare = tempDir();
   spawnSync(TARVIK, ['--version'], { cwd: bare, encoding: 'utf8', timeout: 10000 });
   assert.equal(fs.existsSync(path.join(bare, 'game.txt')), false);
+});
+
+test('bench searches the bench positions and ends with its signature and speed, game.txt untouched', () => {
+  const dir = dirWithJournal();
+  const r = spawnSync(TARVIK, ['bench'], { cwd: dir, encoding: 'utf8', timeout: 120000 });
+  assert.equal(r.status, 0);
+  assert.match(r.stdout, /(?:^|\n)16193014 nodes [1-9]\d* nps\n$/);
+  assert.doesNotMatch(r.stdout, /size of hash tables/);
+  assert.equal(fs.readFileSync(path.join(dir, 'game.txt'), 'utf8'), OLD_GAME);
 });
 
 test('any other argument starts the engine as without one', async () => {

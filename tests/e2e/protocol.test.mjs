@@ -243,6 +243,34 @@ test('setboard never moves: it empties the journal, a move from the GUI is answe
   }
 });
 
+test('after rejected san the moves and lines are in coordinates, the journal keeps SAN; accepted san undoes it', async () => {
+  const e = await startTarvik();
+  e.send('st 1');
+  e.send('rejected san');
+  e.send('setboard 7k/4P3/6K1/8/8/8/8/8 w - - 0 1'); // e8=Q# or e8=R#
+  e.send('go');
+  const m = await e.expect(MOVE, 20000);
+  assert.match(m[1], /^e7e8[qr]$/);
+  for (const [, moves] of m.before.matchAll(/(?:^|\n)\d+ -?\d+ \d+ \d+ +(\S[^\n]*)/g)) {
+    assert.match(moves, /^([a-h][1-8][a-h][1-8][qrbn]? ?)+$/, moves);
+  }
+  await e.sync(1);
+  assert.match(journal(e), /^  e8=[QR]# tarvik \d+\.\d{3}\n$/);
+  // Input in either notation, as before.
+  e.send('new');
+  e.send('force');
+  for (const move of ['e2e4', 'e5', 'g1f3', 'Nc6', 'Bc4', 'f8c5']) e.send(move);
+  e.send('go');
+  assert.match((await e.expect(MOVE, 20000))[1], /^[a-h][1-8][a-h][1-8]$/);
+  await e.sync(2);
+  assert.match(journal(e), /^     e4\n     e5\n    Nf3\n    Nc6\n    Bc4\n    Bc5\n *[^\n ]+ tarvik /);
+  e.send('accepted san');
+  e.send('new');
+  e.send('e4');
+  assert.match((await e.expect(MOVE, 20000))[1], /^[a-hNBRQKO]/);
+  assert.doesNotMatch(journal(e), /[a-h][1-8][a-h][1-8]/);
+});
+
 test('a setboard that cannot be a position is answered and changes nothing: the game goes on', async () => {
   for (const [text, line] of [
     [`${INITIAL} ${'x'.repeat(32)}`, 786], // a word past its bound
