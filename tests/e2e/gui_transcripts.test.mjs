@@ -1,5 +1,5 @@
 // What real GUIs sent to the engine (fixtures/gui/*.txt, recorded from Scid,
-// ChessX, PyChess, GNOME Chess and XBoard), replayed line by line over pipes
+// ChessX, PyChess, GNOME Chess, eboard, XBoard and polyglot), replayed line by line over pipes
 // with every answer checked against the position the GUI believes in: no
 // move after a setboard, a move only when asked and always legal, analysis of
 // the side to move, coordinate moves after "rejected san", the engine alive
@@ -23,9 +23,13 @@ function transcript(name) {
     .filter((l) => l !== '' && !l.startsWith('#'));
 }
 
-// The clocks of the recordings would make each search last many seconds: a
-// clock of more than 20 s is cut to 20 s (a search of one second).
-const shortClock = (line) => line.replace(/^(time|otim) (\d+)$/, (_, w, n) => `${w} ${Math.min(Number(n), 2000)}`);
+// The time controls of the recordings would make each search last many
+// seconds: a clock of more than 20 s is cut to 20 s and st to 1 s (searches
+// of a second).
+const shortClock = (line) =>
+  line
+    .replace(/^(time|otim) (\d+)$/, (_, w, n) => `${w} ${Math.min(Number(n), 2000)}`)
+    .replace(/^st (\d+)$/, (_, n) => `st ${Math.min(Number(n), 1)}`);
 
 const THINKING = /(?:^|\n)\d+ -?\d+ \d+ \d+ +(\S+)[^\n]*\n/;
 const COORDINATE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
@@ -162,8 +166,8 @@ test('PyChess: player, hint and spy in one folder, each alive with a journal and
   delete process.env.XDG_STATE_HOME;
 });
 
-test('XBoard and GNOME Chess: a game from the start, the engine on either side', async () => {
-  for (const name of ['xboard-xboard.txt', 'gnome-chess-xboard.txt']) {
+test('XBoard, GNOME Chess and eboard: a game from the start, the engine on either side', async () => {
+  for (const name of ['xboard-xboard.txt', 'gnome-chess-xboard.txt', 'eboard-xboard.txt']) {
     const e = await startTarvik({ name });
     const game = await replayXboard(e, transcript(name));
     assert.ok(game.history().length >= 2, name);
