@@ -362,10 +362,12 @@ test('mate is announced by the state of the game, the result line naming the win
   let e = await startTarvik();
   e.send('setboard rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3');
   assert.equal(await e.sync(1), ' >>> Shortest Mate Found <<< \n');
-  // The engine's own mate before any go: the pong after it begins a line.
+  // The engine's own mate before any go (its answer to the GUI's g4): the
+  // pong after it begins a line.
   e = await startTarvik();
   e.send('st 1');
-  e.send('setboard rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2');
+  e.send('setboard rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2');
+  e.send('g4');
   assert.equal((await e.expect(MOVE, 20000))[1], 'Qh4#');
   assert.equal(await e.sync(2), ' >>> Shortest Mate Found <<< \n');
 
