@@ -174,8 +174,9 @@ test('XBoard, GNOME Chess and eboard: a game from the start, the engine on eithe
   }
 });
 
-test('UCI set-ups: polyglot with Hash, PyChess, Scid and GNOME Chess', async () => {
-  for (const name of ['xboard-polyglot-uci.txt', 'pychess-hint-uci.txt', 'scid-uci.txt', 'gnome-chess-uci.txt']) {
+test('UCI set-ups: polyglot with Hash, PyChess, Scid, ChessX and GNOME Chess', async () => {
+  const names = ['xboard-polyglot-uci.txt', 'pychess-hint-uci.txt', 'scid-uci.txt', 'chessx-uci.txt', 'gnome-chess-uci.txt'];
+  for (const name of names) {
     const e = await startTarvik({ name });
     await replayUci(e, transcript(name));
   }
