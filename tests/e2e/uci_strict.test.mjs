@@ -42,7 +42,7 @@ test('uci declares Threads, Hash, Ponder, Clear Hash and Move Overhead and nothi
     'setoption name Clear Hash',
     'setoption name Threads value 1',
     'setoption name Hash value 16',
-    'setoption name hash value 1024',
+    'setoption name hash value 64',
     'setoption name Hash value 32',
   ]) {
     c.send(line);
