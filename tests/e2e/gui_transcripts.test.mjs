@@ -127,6 +127,14 @@ test('Scid: setboard and analyze analyse the side to move, and no move is sent',
   await replayXboard(e, transcript('scid-xboard.txt'));
 });
 
+test("XBoard's analysis mode: '.' changes nothing, the move on the board is analysed", async () => {
+  const e = await startTarvik();
+  const game = await replayXboard(e, transcript('xboard-analysis.txt'));
+  assert.deepEqual(game.history(), ['e4']);
+  const [, first] = await e.expect(THINKING); // Black's analysis
+  assert.ok(legal(game, first), first);
+});
+
 test('ChessX: after rejected san the moves and lines are in coordinates, and go plays the side to move', async () => {
   const e = await startTarvik();
   await replayXboard(e, transcript('chessx-xboard.txt'));
