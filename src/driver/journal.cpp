@@ -36,6 +36,7 @@ JournalIdentity locked_journal = {false, 0, 0};
 bool journal_nowhere = false;
 // Set when another engine holds game.txt in the working directory.
 bool journal_shared = false;
+bool journal_slots_taken = false;  // every game-N.txt there is locked by another engine
 char working_directory[PATH_MAX] = "the working directory";
 char state_directory[PATH_MAX] = "";
 
@@ -55,8 +56,9 @@ std::uint64_t fnv(std::uint64_t hash, const char* bytes, std::size_t length) {
     return hash;
 }
 
-// A state directory holds the journals of this many engines at once.
-constexpr int STATE_JOURNALS = 64;
+// A state directory holds the journals of this many engines at once: a
+// tester may run hundreds.
+constexpr int STATE_JOURNALS = 4096;
 
 // A descriptor of the journal opened with `flags`, or -1 when it cannot be
 // opened or is not the journal. O_NONBLOCK keeps a FIFO from blocking the
@@ -149,9 +151,11 @@ bool make_directories(char* dir) {
 }
 
 // Takes the first journal game-N.txt of the state directory that no other
-// engine holds locked, keeps its lock and makes it the journal.
+// engine holds locked, keeps its lock and makes it the journal. Where every
+// one is held, journal_slots_taken says so.
 bool take_state_journal() {
     char path[PATH_MAX];
+    int held = 0;
     for (int n = 1; n <= STATE_JOURNALS; n++) {
         const int length = std::snprintf(path, sizeof path, "%s/game-%d.txt", state_directory, n);
         if (length < 0 || std::size_t(length) >= sizeof path) return false;
@@ -159,7 +163,9 @@ bool take_state_journal() {
         if (fd < 0) continue;
         struct stat st;
         const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (!regular || (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
+        const bool locked = regular && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (!regular || locked) {
+            held += locked;
             close(fd);
             continue;
         }
@@ -168,7 +174,15 @@ bool take_state_journal() {
         std::memcpy(journal_path, path, std::size_t(length) + 1);
         return true;
     }
+    journal_slots_taken = held == STATE_JOURNALS;
     return false;
+}
+
+// A write to the journal failed with `error` (errno): the system's reason
+// on a line of its own, then the site's fatal line.
+[[noreturn]] void journal_write_failed(int error, unsigned long line) {
+    log_printf("Error (%s cannot be written): %s\n", journal_path, std::strerror(error));
+    fatal_check(line);
 }
 
 // The whole of `text` appended at the end of `fd`, or false.
@@ -236,16 +250,17 @@ void place_journal() {
     journal_nowhere = true;
 }
 
+// The line names both places, or that all the slots are taken.
 void lock_journal() {
     if (!journal_nowhere) return;
     const char* state = state_directory[0] != '\0' ? state_directory : "a state directory";
-    if (journal_shared) {
-        // Emptying the other engine's journal is no way out.
-        log_printf("another engine uses game.txt in %s, nor a journal in %s\n", working_directory,
-                   state);
-        fatal_check(917);
-    }
-    log_printf("game.txt cannot be written in %s, nor a journal in %s\n", working_directory, state);
+    log_printf(journal_shared ? "another engine uses game.txt in %s" : "game.txt cannot be written in %s",
+               working_directory);
+    log_printf(journal_slots_taken ? ", and all the journal slots in %s are taken\n"
+                                   : ", nor a journal in %s\n",
+               state);
+    // Emptying the other engine's journal is no way out.
+    if (journal_shared) fatal_check(917);
 }
 
 std::FILE* open_journal_for_reading(unsigned long open_line) {
@@ -277,12 +292,13 @@ void journal_append(unsigned long open_line, unsigned long close_line, const cha
         length++;
     }
     if (!write_fully(fd, line, length)) {
+        const int error = errno;
         const int failed = ftruncate(fd, st.st_size);
         (void)failed;  // nothing more can be done: the fatal line says the write failed
         close(fd);
-        fatal_check(close_line);
+        journal_write_failed(error, close_line);
     }
-    if (close(fd) != 0) fatal_check(close_line);
+    if (close(fd) != 0) journal_write_failed(errno, close_line);
     written.length += length;
     written.hash = fnv(written.hash, line, length);
 }
@@ -297,10 +313,11 @@ void empty_journal(unsigned long open_line, unsigned long close_line) {
     const int fd = open_journal_fd(O_WRONLY, true);
     if (fd < 0) fatal_check(open_line);
     if (ftruncate(fd, 0) != 0) {
+        const int error = errno;
         close(fd);
-        fatal_check(open_line);
+        journal_write_failed(error, open_line);
     }
-    if (close(fd) != 0) fatal_check(close_line);
+    if (close(fd) != 0) journal_write_failed(errno, close_line);
     written = {true, 0, FNV_BASIS};
 }
 
@@ -326,10 +343,11 @@ void remove_journal_moves(int moves, unsigned long open_line, unsigned long trun
     }
     const int removed = found < moves ? found : moves;
     if (removed > 0 && ftruncate(fileno(f), starts[removed - 1]) != 0) {
+        const int error = errno;
         std::fclose(f);
-        fatal_check(truncate_line);
+        journal_write_failed(error, truncate_line);
     }
-    if (std::fclose(f) != 0) fatal_check(close_line);
+    if (std::fclose(f) != 0) journal_write_failed(errno, close_line);
     // What is left of the engine's own text is still its own.
     if (removed > 0) written.known = as_written && hash_journal(written);
 }

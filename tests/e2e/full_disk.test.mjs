@@ -61,7 +61,8 @@ test('a typed move that the full disk takes only in part leaves the journal as i
       fill(dir);
       e.send('e4');
       const m = await e.expect('??tarvik::876\n', 10000);
-      assert.equal(m.before, '', name);
+      // The system's reason comes on the line before.
+      assert.equal(m.before, `Error (game.txt cannot be written): No space left on device\n`, name);
       assert.equal(await e.waitExit(), 1, name);
       assert.equal(fs.readFileSync(file, 'utf8'), before, name);
     } finally {

@@ -4,7 +4,8 @@
 // before the fatal line. The engine runs as a user without root's rights: as
 // nobody when the tests run as root.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
+import { once } from 'node:events';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Chess } from 'chess.js';
@@ -140,6 +141,34 @@ test('an engine that finds game.txt held by another keeps its journal in the sta
   assert.equal(await third.waitExit(10000), 1);
   assert.match(third.text, /\n> another engine uses game\.txt in [^\n]+, nor a journal in [^\n]+\n\?\?tarvik::917\n$/);
   assert.equal(read(path.join(cwd, 'game.txt')), '     e4\n');
+});
+
+test('thousands of engines find a journal each; past the last slot the line says all are taken', async () => {
+  const SLOTS = 4096;
+  const cwd = readOnly();
+  const state = writable();
+  const dir = path.join(state, 'tarvik');
+  fs.mkdirSync(dir, { mode: 0o700 });
+  if (asRoot) fs.chownSync(dir, NOBODY, NOBODY);
+  // Another process holds every slot but the last, as running engines would.
+  const holder = spawn(
+    'perl',
+    ['-e', `use Fcntl ':flock'; $| = 1; for my $n (1 .. ${SLOTS - 1}) { open(my $f, '>>', "${dir}/game-$n.txt") or die;
+      flock($f, LOCK_EX | LOCK_NB) or die; push @h, $f } print "held\n"; <STDIN>;`],
+    { ...user, stdio: ['pipe', 'pipe', 'inherit'] },
+  );
+  try {
+    await once(holder.stdout, 'data');
+    const env = { XDG_STATE_HOME: state, HOME: '/nonexistent' };
+    const last = await startIn(cwd, env, 'last');
+    assert.ok(last.text.includes(placed(cwd, path.join(dir, `game-${SLOTS}.txt`))), last.text);
+    const over = await startIn(cwd, env, 'one too many');
+    assert.equal(await over.waitExit(10000), 1);
+    const taken = `\n> game.txt cannot be written in ${cwd}, and all the journal slots in ${dir} are taken\n??tarvik::919\n`;
+    assert.ok(over.text.endsWith(taken), over.text);
+  } finally {
+    holder.kill();
+  }
 });
 
 await run();

@@ -42,7 +42,8 @@ class JournalFile : public ::testing::Test {
         return text.str();
     }
     // The fatal line of one append of "%7s\n" with `san`, or 0; it prints
-    // that line and nothing else.
+    // the reason of the failed write (a full disk here) and that line, and
+    // nothing else.
     unsigned long append(const char* san) {
         fatal_throws = true;
         unsigned long line = 0;
@@ -54,7 +55,9 @@ class JournalFile : public ::testing::Test {
         }
         fatal_throws = false;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                  line == 0 ? "" : "??tarvik::" + std::to_string(line) + "\n");
+                  line == 0 ? ""
+                            : "Error (" + path_ + " cannot be written): No space left on device\n" +
+                                  "??tarvik::" + std::to_string(line) + "\n");
         return line;
     }
 
