@@ -141,9 +141,10 @@ test('uci: Move Overhead is taken off every search; a value out of its range is 
   e.send('setoption name Move Overhead value 5001');
   e.send('setoption name Move Overhead value -1');
   e.send('setoption name Move Overhead');
+  e.send('setoption name Move Overhead value 42 extra');
   e.send('isready');
   const refused = 'info string Move Overhead takes a number from 0 to 5000\n';
-  assert.equal((await e.expect('readyok\n')).before, refused.repeat(3));
+  assert.equal((await e.expect('readyok\n')).before, refused.repeat(4));
   e.send('setoption name move overhead value 400');
   const { match, ms } = await timed(e, 'go movetime 1000', BESTMOVE, { uci: true });
   assert.equal(match.before.match(/^info string[^\n]*/m), null);

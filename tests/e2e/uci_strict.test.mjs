@@ -39,6 +39,7 @@ test('uci declares Threads, Hash, Ponder, Clear Hash and Move Overhead and nothi
   for (const line of [
     'setoption name Ponder value true',
     'setoption name ponder value false',
+    'setoption name PONDER value TRUE',
     'setoption name Clear Hash',
     'setoption name Threads value 1',
     'setoption name Hash value 16',
@@ -53,6 +54,9 @@ test('uci declares Threads, Hash, Ponder, Clear Hash and Move Overhead and nothi
     ['setoption name Hash value 0', 'Hash takes a number from 1 to 1024'],
     ['setoption name Hash value 2048', 'Hash takes a number from 1 to 1024'],
     ['setoption name MultiPV value 3', 'unknown option MultiPV'],
+    // The value is the rest of the line.
+    ['setoption name Ponder value true false', 'Ponder takes true or false'],
+    ['setoption name Hash value 64 extra', 'Hash takes a number from 1 to 1024'],
   ]) {
     c.send(line);
     assert.equal(await c.ready(), `info string ${notice}\n`, line);

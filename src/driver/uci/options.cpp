@@ -31,6 +31,18 @@ bool read_spin(const UciOption& o, const char* text, int& value) {
     return true;
 }
 
+// The tokens from `i` up to `stop` (or the end) joined by single blanks into
+// `text`, cut to its size; returns the index where it stopped.
+int join_words(int i, const char* stop, char (&text)[WORD_SIZE]) {
+    text[0] = '\0';
+    for (int length = 0; i < token_count && (stop == nullptr || !is(tokens[i], stop)); i++) {
+        length += std::snprintf(text + length, sizeof text - length, "%s%s", length ? " " : "",
+                                tokens[i]);
+        length = std::min(length, int(sizeof text) - 1);
+    }
+    return i;
+}
+
 }  // namespace
 
 UciOption uci_options[OPTION_COUNT] = {
@@ -69,21 +81,17 @@ void print_options() {
 }
 
 void set_option() {
-    char name[WORD_SIZE] = "";
-    int i = 1;
-    if (i < token_count && is(tokens[i], "name")) i++;
-    for (int length = 0; i < token_count && !is(tokens[i], "value"); i++) {
-        length += std::snprintf(name + length, sizeof name - length, "%s%s", length ? " " : "",
-                                tokens[i]);
-        length = std::min(length, int(sizeof name) - 1);
-    }
-    const char* value = i + 1 < token_count ? tokens[i + 1] : "";
+    char name[WORD_SIZE];
+    char value[WORD_SIZE];
+    const int i = join_words(token_count > 1 && is(tokens[1], "name") ? 2 : 1, "value", name);
+    // The value is the rest of the line: "42 extra" is no number.
+    join_words(i + 1, nullptr, value);
     for (UciOption& o : uci_options) {
         if (strcasecmp(o.name, name) != 0) continue;
         switch (o.type) {
             case OptionType::CHECK:
-                if (is(value, "true") || is(value, "false")) {
-                    o.value = is(value, "true");
+                if (strcasecmp(value, "true") == 0 || strcasecmp(value, "false") == 0) {
+                    o.value = strcasecmp(value, "true") == 0;
                 } else {
                     log_printf("info string %s takes true or false\n", o.name);
                 }
