@@ -75,12 +75,18 @@ fuzz-build:
 fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh $(FUZZ) $(FUZZ_TARGETS)
 
-# Many fast games against itself and Fairy-Max through the referee; not part
-# of `make test`. `make soak SOAK_GAMES=20`.
+# Many fast games against itself and Fairy-Max through the referee, then
+# SOAK_SESSIONS random sessions a protocol against the sanitizer build (make
+# test runs 10); not part of `make test`. `make soak SOAK_GAMES=20
+# SOAK_SESSIONS=50 SESSIONS_SEED=7`.
 SOAK_GAMES ?= 200
-soak: deps release
+SOAK_SESSIONS ?= 300
+SESSIONS_SEED ?= 20270103
+soak: deps release sanitize
 	TARVIK=$(abspath $(RELEASE))/tarvik NODE_PATH=$(abspath node_modules) SOAK_GAMES=$(SOAK_GAMES) \
 	  node tests/soak/soak.mjs
+	TARVIK=$(abspath $(SANITIZE))/tarvik NODE_PATH=$(abspath node_modules) SESSIONS=$(SOAK_SESSIONS) \
+	  SESSIONS_SEED=$(SESSIONS_SEED) node tests/e2e/sessions.test.mjs
 
 install:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
