@@ -24,13 +24,15 @@ extern StopRequest stop_request;
 extern char* tokens[MAX_TOKENS];
 extern int token_count;
 
-// Forgets the waiting lines and a seen end of input.
+// Forgets the waiting lines, what was read of the next one and a seen end
+// of input.
 void reset_uci_input();
 
 // A line kept during the last search first, then standard input; without
 // its newline. A line longer than the buffer comes back cut, with
-// `overlong` set (the rest of it is read and dropped). False at the end of
-// input.
+// `overlong` set (the rest of it is read and dropped). Once the kept lines
+// are answered, a position dropped among them refuses the position. False
+// at the end of input.
 bool next_line(char* line, bool& overlong);
 
 // The start of the line that next_line reads next: the part of the first
