@@ -76,9 +76,9 @@ fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh $(FUZZ) $(FUZZ_TARGETS)
 
 # Many fast games against itself and Fairy-Max through the referee, then
-# SOAK_SESSIONS random sessions a protocol against the sanitizer build (make
-# test runs 10); not part of `make test`. `make soak SOAK_GAMES=20
-# SOAK_SESSIONS=50 SESSIONS_SEED=7`.
+# SOAK_SESSIONS random xboard sessions and three times as many UCI ones
+# against the sanitizer build (make test runs 10 and 30); not part of `make
+# test`. `make soak SOAK_GAMES=20 SOAK_SESSIONS=50 SESSIONS_SEED=7`.
 SOAK_GAMES ?= 200
 SOAK_SESSIONS ?= 300
 SESSIONS_SEED ?= 20270103

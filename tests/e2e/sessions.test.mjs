@@ -3,8 +3,9 @@
 // "pong N", in order; every go by exactly one bestmove, legal in the GUI's
 // position (the strict client's model); every move the engine plays is legal
 // and its turn; the journal is the game (xboard) or a prefix of it (UCI).
-// The sessions follow from one seed: SESSIONS_SEED (20270103),
-// SESSIONS (10 a protocol here; `make soak` runs many more). A failure names
+// The sessions follow from one seed: SESSIONS_SEED (20270103), SESSIONS
+// xboard sessions and three times as many UCI ones (10 and 30 here; `make
+// soak` runs many more). A failure names
 // its session and the lines sent, which replay it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -16,6 +17,8 @@ import { StrictUci, uciMove } from './lib/uci-strict.mjs';
 
 const SEED = Number(process.env.SESSIONS_SEED ?? 20270103);
 const SESSIONS = Number(process.env.SESSIONS ?? 10);
+// A UCI session takes about a third of an xboard one's time: three times as many.
+const UCI_SESSIONS = 3 * SESSIONS;
 // A session's commands, besides the pings that check them.
 const XBOARD_COMMANDS = 30;
 const UCI_COMMANDS = 60;
@@ -65,9 +68,9 @@ function journalMoves(dir) {
 
 // Runs `sessions` sessions of `one`, each with its own generator; a failure
 // is counted and reported with the lines that session sent.
-async function runSessions(protocol, one) {
+async function runSessions(protocol, sessions, one) {
   const failures = [];
-  for (let s = 0; s < SESSIONS; s++) {
+  for (let s = 0; s < sessions; s++) {
     const rand = generator(SEED + s * 7919 + (protocol === 'uci' ? 1 : 0));
     const sent = [];
     counts.sessions++;
@@ -357,16 +360,16 @@ async function uciSession(rand, sent) {
 }
 
 test('random xboard sessions answer every ping in order and play only legal moves in turn', async () => {
-  await runSessions('xboard', xboardSession);
+  await runSessions('xboard', SESSIONS, xboardSession);
 });
 
 test('random UCI sessions answer every go once, legally, and keep the journal a prefix of the game', async () => {
-  await runSessions('uci', uciSession);
+  await runSessions('uci', UCI_SESSIONS, uciSession);
 });
 
 test('the counts of the sessions', async () => {
   console.log(`sessions ${counts.sessions} commands ${counts.commands} pings ${counts.pings} gos ${counts.gos} failures ${counts.failures}`);
-  assert.ok(counts.sessions === 2 * SESSIONS && counts.pings > 0 && counts.gos > 0);
+  assert.ok(counts.sessions === SESSIONS + UCI_SESSIONS && counts.pings > 0 && counts.gos > 0);
 });
 
 await run();
