@@ -89,8 +89,8 @@ async function runSessions(protocol, sessions, one) {
 }
 
 // xboard: one GUI's session. The model follows the flags the commands set
-// (the engine's side, force, analysis, whether setboard may start a game)
-// and the game; the engine's moves come from its output.
+// (the engine's side, force, analysis) and the game; the engine's moves come
+// from its output.
 async function xboardSession(rand, sent) {
   const e = await startTarvik();
   sent.engine = e;
@@ -99,7 +99,7 @@ async function xboardSession(rand, sent) {
     counts.commands++;
     e.send(line);
   };
-  const m = { chess: new Chess(), engine: 'b', force: false, analyzeMode: true, sidesFixed: false, analyzing: false };
+  const m = { chess: new Chess(), engine: 'b', force: false, analyzing: false };
   let pings = 0;
   send('xboard');
   send('protover 2');
@@ -117,7 +117,7 @@ async function xboardSession(rand, sent) {
     let resigning = false; // the turn that resigns still sends its move
     for (const l of before) {
       if (/^pong /.test(l) || /pong \d/.test(l)) throw new Error(`"${l}" before pong ${n}`);
-      if (/\?\?tarvik::/.test(l)) throw new Error(`fatal line ${l}`);
+      if (/^\?\?tarvik::/.test(l)) throw new Error(`fatal line ${l}`);
       if (l === 'tarvik resigns') resigning = true;
       const move = /^move (\S+)$/.exec(l);
       if (!move) continue;
@@ -149,7 +149,6 @@ async function xboardSession(rand, sent) {
     } else if (roll < 45) {
       send('go');
       m.force = false;
-      m.analyzeMode = false;
       m.engine = m.chess.turn();
     } else if (roll < 50) {
       send('force');
@@ -168,21 +167,23 @@ async function xboardSession(rand, sent) {
       if (m.analyzing) {
         send(rand.pick(['exit', 'quit']));
         m.analyzing = false;
-        m.analyzeMode = false;
-        m.sidesFixed = true;
       } else {
         send('analyze');
-        Object.assign(m, { analyzing: true, analyzeMode: true, sidesFixed: false, force: true });
+        Object.assign(m, { analyzing: true, force: true });
       }
-    } else if (roll < 68 && m.analyzeMode && !m.sidesFixed) {
-      // Only here does setboard start a game of its own.
-      const fen = rand.pick(FENS);
-      send(`setboard ${fen}`);
-      m.chess = new Chess(fen);
-      m.engine = m.chess.turn();
+    } else if (roll < 68) {
+      // A game of its own, the engine on the side not to move; a FEN that
+      // cannot be set up changes nothing.
+      if (rand.chance(0.8)) {
+        const fen = rand.pick(FENS);
+        send(`setboard ${fen}`);
+        m.chess = new Chess(fen);
+        m.engine = m.chess.turn() === 'w' ? 'b' : 'w';
+      } else {
+        send(`setboard ${rand.pick(BAD_FENS)}`);
+      }
     } else if (roll < 71) {
       send(rand.pick(['white', 'black']));
-      m.sidesFixed = true;
     } else if (roll < 73) {
       send('result 1-0 {White mates}');
       m.force = true;
@@ -320,6 +321,7 @@ async function uciSession(rand, sent) {
           `setoption name Move Overhead value ${rand.below(100)}`,
           'setoption name Move Overhead value 42 extra',
           'setoption name Clear Hash',
+          `setoption name Hash value ${1 << rand.below(6)}`,
           'setoption name Nonexistent value 3',
         ]),
       );
