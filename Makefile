@@ -1,5 +1,6 @@
 # Set-up and everyday targets. `make run` starts the engine in this terminal;
-# `make test` builds everything (Release and a sanitizer build) and runs every test.
+# `make check` is the quick check of the edit-compile-test loop; `make test`
+# builds everything (Release and a sanitizer build) and runs every test.
 RELEASE := build/release
 SANITIZE := build/sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +10,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?= fen protocol journal
 
-.PHONY: run release sanitize test deps perft bench install deb clean format fuzz fuzz-build soak web serve exe
+.PHONY: run release sanitize check test deps perft bench install deb clean format fuzz fuzz-build soak web serve exe
 
 # `make EXE=name` (as engine-testing frameworks build an engine) builds only
 # the engine, optimised, and puts it here under that name.
@@ -23,7 +24,8 @@ exe:
 	cp $(EXE_BUILD)/tarvik $(if $(EXE),$(EXE),tarvik)
 
 release:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=ON
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=ON \
+	  -DTARVIK_WEB_DIR=$(abspath $(WEB)) -DTARVIK_WASM_DIR=$(abspath $(WASM))
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run:
@@ -53,6 +55,16 @@ web: deps
 
 serve: web
 	PORT=$(PORT) node web/serve.mjs $(WEB)
+
+# The Release build, the unit tests and the end-to-end tests that need no
+# program from outside (no other engine, browser or packaging tool): Node and
+# the test modules of package.json are all it needs.
+CHECK_JOBS ?= 4
+check: release node_modules/.package-lock.json
+	cd $(RELEASE) && ctest --output-on-failure -j $(CHECK_JOBS) -LE external
+
+node_modules/.package-lock.json: package-lock.json
+	npm ci --silent --no-audit --no-fund
 
 test: deps release sanitize web
 	cd $(RELEASE) && ctest --output-on-failure -j 2

@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { startTarvik } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const FEN = 'r1bq1rk1/pp3ppp/2n1pn2/3p4/1bPP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8';
 const DEPTH = 5;
@@ -46,5 +47,3 @@ test('analysis after the mate solver shows the lines of a plain search', async (
   assert.ok(searched.length >= DEPTH, tool.stdout);
   assert.deepEqual(comparable(analysed), comparable(searched));
 });
-
-await run();

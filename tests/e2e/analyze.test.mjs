@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import { Chess } from 'chess.js';
 import { journal, startTarvik } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const INITIAL = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const THINKING = /(?:^|\n)\d+ -?\d+ \d+ \d+ +(\S[^\n]*)\n/; // a thinking line with its moves
@@ -147,5 +148,3 @@ test("a game's search after analysis does not look at its input", async () => {
   assert.doesNotMatch(m.before, /pong/);
   await e.expect('pong 9\n');
 });
-
-await run();

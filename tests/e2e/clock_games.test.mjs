@@ -11,7 +11,8 @@ import {
   findProgram,
   playGame,
 } from './lib/referee.mjs';
-import { SKIP, run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import { SKIP } from './lib/harness.mjs';
 
 const stockfish = findProgram('stockfish');
 if (!fairymaxPath() || !stockfish) {
@@ -68,5 +69,3 @@ for (const { protocol, tarvik, clock, moves } of GAMES) {
     assert.equal(game.exit[tarvik === 'w' ? 'white' : 'black'], 0);
   });
 }
-
-await run();

@@ -6,7 +6,8 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Engine, TARVIK, tempDir } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const OLD_GAME = '     e4\n     e5 tarvik 0.000\n';
 
@@ -56,5 +57,3 @@ test('any other argument starts the engine as without one', async () => {
     assert.equal(await e.waitExit(), 0);
   }
 });
-
-await run();

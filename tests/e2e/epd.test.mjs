@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const TOOL = process.env.TARVIK_TOOL;
 const SUITE = path.join(path.dirname(fileURLToPath(import.meta.url)), 'fixtures', 'suite.epd');
@@ -63,5 +64,3 @@ test('usage errors, a missing file and a folder', () => {
   assert.match(folder.stderr, /cannot read /);
   assert.equal(folder.stdout, '');
 });
-
-await run();

@@ -1,13 +1,10 @@
 // tarvik-tool eval: one integer per FEN, in batch as with a single argument,
 // and the engine's fatal line for a malformed FEN.
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { test } from 'node:test';
 
 const tool = process.env.TARVIK_TOOL;
-let failures = 0;
-function check(name, ok, detail) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${ok ? '' : `: ${detail}`}`);
-  if (!ok) failures++;
-}
 
 function run(args, input) {
   return spawnSync(tool, ['eval', ...args], { input, encoding: 'utf8' });
@@ -23,19 +20,22 @@ const cases = [
   ['rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1', '14'],
 ];
 
-const batch = run([], cases.map(([fen]) => fen).join('\n') + '\n');
-check('batch exit status', batch.status === 0, `status ${batch.status}`);
-check('batch answers', batch.stdout === cases.map(([, v]) => v + '\n').join(''), JSON.stringify(batch.stdout));
+test('batch: one answer line per FEN, in order', () => {
+  const batch = run([], cases.map(([fen]) => fen).join('\n') + '\n');
+  assert.equal(batch.status, 0);
+  assert.equal(batch.stdout, cases.map(([, v]) => v + '\n').join(''));
+  // A repeated position answers the same from the evaluation hash.
+  assert.equal(run([], `${INITIAL}\n${INITIAL}\r\n`).stdout, '0\n0\n');
+});
 
-// A repeated position answers the same from the evaluation hash.
-const again = run([], `${INITIAL}\n${INITIAL}\r\n`);
-check('repeated position', again.stdout === '0\n0\n', JSON.stringify(again.stdout));
+test('a FEN as arguments', () => {
+  const single = run(INITIAL.split(' '));
+  assert.equal(single.status, 0);
+  assert.equal(single.stdout, '0\n');
+});
 
-const single = run(INITIAL.split(' '));
-check('FEN as arguments', single.status === 0 && single.stdout === '0\n', JSON.stringify(single.stdout));
-
-const bad = run([], `${INITIAL}\nrnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n${INITIAL}\n`);
-check('malformed FEN ends the batch', bad.status === 1 && bad.stdout === '0\n??tarvik::1903\n',
-  `status ${bad.status} ${JSON.stringify(bad.stdout)}`);
-
-process.exit(failures ? 1 : 0);
+test('a malformed FEN ends the batch with the fatal line', () => {
+  const bad = run([], `${INITIAL}\nrnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n${INITIAL}\n`);
+  assert.equal(bad.status, 1);
+  assert.equal(bad.stdout, '0\n??tarvik::1903\n');
+});

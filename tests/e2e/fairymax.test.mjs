@@ -2,7 +2,8 @@
 // different engine's view of TARVIK's moves, over the same referee.
 import assert from 'node:assert/strict';
 import { FairymaxPlayer, TarvikPlayer, fairymaxPath, playGame, points } from './lib/referee.mjs';
-import { SKIP, run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import { SKIP } from './lib/harness.mjs';
 
 if (!fairymaxPath()) {
   console.log('fairymax is not installed (tools/install-deps.sh installs it): skipped');
@@ -32,5 +33,3 @@ for (const { tarvik, moves } of GAMES) {
   });
 }
 test('score', () => console.log(`       TARVIK scored ${score} of ${GAMES.length}`));
-
-await run();

@@ -6,7 +6,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { startTarvik, tempDir } from './lib/engine.mjs';
-import { SKIP, run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import { SKIP } from './lib/harness.mjs';
 
 const PAGE = 4096; // tmpfs hands out whole pages
 
@@ -70,5 +71,3 @@ test('a typed move that the full disk takes only in part leaves the journal as i
     }
   }
 });
-
-await run();

@@ -7,7 +7,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { tempDir } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const SCRIPT = fileURLToPath(new URL('../../tools/install-deps.sh', import.meta.url));
 const NOBODY = 65534;
@@ -36,5 +37,3 @@ test('install-deps.sh without root names what is missing and exits non-zero', ()
   assert.match(r.stderr, /^missing packages: cmake g\+\+ (\S+ )*nodejs npm (\S+ )*\(install them with apt-get as root\)\n$/);
   assert.equal(fs.existsSync(path.join(root, 'node_modules')), false, 'npm is not run');
 });
-
-await run();

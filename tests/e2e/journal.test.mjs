@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { Chess } from 'chess.js';
 import { journal, startTarvik, tempDir } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const MOVE = /\n\n\nmove (\S+)\n/;
 const lines = (...sans) => sans.map((san) => san.padStart(7) + '\n').join('');
@@ -210,5 +211,3 @@ test("a journal that fails or is replaced during a game ends the program with th
     assert.equal(await e.waitExit(), 1, command);
   }
 });
-
-await run();

@@ -5,7 +5,8 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import os from 'node:os';
-import { SKIP, run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import { SKIP } from './lib/harness.mjs';
 
 if (process.env.TARVIK_SANITIZED === '1') {
   console.log('sanitizer build: skipped');
@@ -48,5 +49,3 @@ test('the full-width, mate and capture searches prefetch their table slots', () 
     assert.ok(counts.get(fn) > 0, `${fn} holds no prefetch instruction`);
   }
 });
-
-await run();

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { Chess } from 'chess.js';
 import { startTarvik } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const TOOL = process.env.TARVIK_TOOL;
 const INITIAL = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
@@ -129,5 +130,3 @@ test('a position without a forced mate gets the search after the solver has run 
   await e.expect(/(?:^|\n)\d+ -?\d+ \d+ \d+ \n/, 20000);
   assert.equal(await e.sync(2), '');
 });
-
-await run();

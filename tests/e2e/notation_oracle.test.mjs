@@ -1,7 +1,9 @@
 // The engine's SAN and coordinate texts against chess.js as an independent
 // oracle: random games from fixed seeds, plus positions that random play
 // seldom reaches (two and three pieces that can go to one square).
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { test } from 'node:test';
 import { Chess } from 'chess.js';
 
 const TOOL = process.env.TARVIK_TOOL;
@@ -104,57 +106,55 @@ function coordOf(move) {
 const sorted = (list) => [...list].sort();
 const sameSet = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
 
-const positions = new Map();
-for (const seed of SEEDS) randomGame(seed, positions);
-for (const fen of CONSTRUCTED) positions.set(fen, new Chess(fen).moves({ verbose: true }));
-const fens = [...positions.keys()];
+test('the SAN and coordinate texts of every position are those of chess.js', () => {
+  const positions = new Map();
+  for (const seed of SEEDS) randomGame(seed, positions);
+  for (const fen of CONSTRUCTED) positions.set(fen, new Chess(fen).moves({ verbose: true }));
+  const fens = [...positions.keys()];
 
-const sanLines = runBatch('moves', fens);
-const coordLines = runBatch('coords', fens);
+  const sanLines = runBatch('moves', fens);
+  const coordLines = runBatch('coords', fens);
 
-let failures = 0;
-const seen = { promotion: 0, mate: 0, check: 0, castle: 0, enPassant: 0, rank: 0, file: 0, square: 0 };
-function fail(fen, what, ours, theirs) {
-  failures++;
-  if (failures <= 20) {
-    console.log(`FAIL ${what} in ${fen}\n  tarvik:   ${ours.join(' ')}\n  chess.js: ${theirs.join(' ')}`);
-  }
-}
-
-fens.forEach((fen, i) => {
-  const moves = positions.get(fen);
-  const theirSan = sorted(moves.map((m) => m.san));
-  const theirCoord = sorted(moves.map(coordOf));
-  const ourSan = sorted(sanLines[i]);
-  const ourCoord = sorted(coordLines[i]);
-  if (!sameSet(ourSan, theirSan)) fail(fen, 'SAN set', ourSan, theirSan);
-  if (!sameSet(ourCoord, theirCoord)) fail(fen, 'coordinate set', ourCoord, theirCoord);
-  // Input is matched by prefix, so the texts of one position must differ.
-  if (new Set(ourSan).size !== ourSan.length) fail(fen, 'repeated SAN', ourSan, []);
-  for (const m of moves) {
-    if (m.promotion) seen.promotion++;
-    if (m.san.endsWith('#')) seen.mate++;
-    if (m.san.endsWith('+')) seen.check++;
-    if (m.isKingsideCastle() || m.isQueensideCastle()) seen.castle++;
-    if (m.isEnPassant()) seen.enPassant++;
-    const body = m.san.replace(/[+#]$/, '');
-    if (/^[NBRQ][a-h][1-8]x?[a-h][1-8]$/.test(body)) seen.square++;
-    else if (/^[NBRQ][1-8]x?[a-h][1-8]$/.test(body)) seen.rank++;
-    else if (/^[NBRQ][a-h]x?[a-h][1-8]$/.test(body)) seen.file++;
-  }
-});
-
-// The comparison only means something if the positions hold every kind of text.
-for (const [what, count] of Object.entries(seen)) {
-  if (count === 0) {
+  let failures = 0;
+  const seen = { promotion: 0, mate: 0, check: 0, castle: 0, enPassant: 0, rank: 0, file: 0, square: 0 };
+  function fail(fen, what, ours, theirs) {
     failures++;
-    console.log(`FAIL no position with a ${what} move was compared`);
+    if (failures <= 20) {
+      console.log(`FAIL ${what} in ${fen}\n  tarvik:   ${ours.join(' ')}\n  chess.js: ${theirs.join(' ')}`);
+    }
   }
-}
 
-console.log(`${fens.length} positions compared; moves seen: ${JSON.stringify(seen)}`);
-if (failures > 0) {
-  console.log(`${failures} failures`);
-  process.exit(1);
-}
-console.log('ok');
+  fens.forEach((fen, i) => {
+    const moves = positions.get(fen);
+    const theirSan = sorted(moves.map((m) => m.san));
+    const theirCoord = sorted(moves.map(coordOf));
+    const ourSan = sorted(sanLines[i]);
+    const ourCoord = sorted(coordLines[i]);
+    if (!sameSet(ourSan, theirSan)) fail(fen, 'SAN set', ourSan, theirSan);
+    if (!sameSet(ourCoord, theirCoord)) fail(fen, 'coordinate set', ourCoord, theirCoord);
+    // Input is matched by prefix, so the texts of one position must differ.
+    if (new Set(ourSan).size !== ourSan.length) fail(fen, 'repeated SAN', ourSan, []);
+    for (const m of moves) {
+      if (m.promotion) seen.promotion++;
+      if (m.san.endsWith('#')) seen.mate++;
+      if (m.san.endsWith('+')) seen.check++;
+      if (m.isKingsideCastle() || m.isQueensideCastle()) seen.castle++;
+      if (m.isEnPassant()) seen.enPassant++;
+      const body = m.san.replace(/[+#]$/, '');
+      if (/^[NBRQ][a-h][1-8]x?[a-h][1-8]$/.test(body)) seen.square++;
+      else if (/^[NBRQ][1-8]x?[a-h][1-8]$/.test(body)) seen.rank++;
+      else if (/^[NBRQ][a-h]x?[a-h][1-8]$/.test(body)) seen.file++;
+    }
+  });
+
+  // The comparison only means something if the positions hold every kind of text.
+  for (const [what, count] of Object.entries(seen)) {
+    if (count === 0) {
+      failures++;
+      console.log(`FAIL no position with a ${what} move was compared`);
+    }
+  }
+
+  console.log(`${fens.length} positions compared; moves seen: ${JSON.stringify(seen)}`);
+  assert.equal(failures, 0, `${failures} failures`);
+});

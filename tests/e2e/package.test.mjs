@@ -7,7 +7,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Engine, tempDir } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -134,5 +135,3 @@ test('lintian reports no error and no warning', () => {
   assert.deepEqual(tags, []);
   assert.equal(r.status, 0, r.stdout + r.stderr);
 });
-
-await run();

@@ -5,7 +5,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { Chess } from 'chess.js';
 import { journal, startTarvik, tempDir } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const INITIAL = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const MIDDLE_GAME = 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8';
@@ -463,5 +464,3 @@ test('five lost searches in a row: the engine warns from the third and resigns a
   e.send('go');
   await e.expect(MOVE, 20000);
 });
-
-await run();

@@ -2,7 +2,8 @@
 // its own directory, every move checked by the referee.
 import assert from 'node:assert/strict';
 import { TarvikPlayer, playGame } from './lib/referee.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const OPENINGS = [
   ['Italian game', 'r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3'],
@@ -18,5 +19,3 @@ for (const [name, fen] of OPENINGS) {
     assert.deepEqual(game.exit, { white: 0, black: 0 });
   });
 }
-
-await run();

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Engine, TARVIK, startTarvik, tempDir } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const STARTUP_LINES = [
   '',
@@ -67,5 +68,3 @@ test('interrupts change nothing, at the prompt and during a search', async () =>
   e.send('quit');
   assert.equal(await e.waitExit(), 0);
 });
-
-await run();

@@ -10,7 +10,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { Chess } from 'chess.js';
 import { TARVIK, startTarvik, tempDir } from './lib/engine.mjs';
-import { SKIP, run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import { SKIP } from './lib/harness.mjs';
 
 const NOBODY = 65534;
 const asRoot = process.getuid() === 0;
@@ -170,5 +171,3 @@ test('thousands of engines find a journal each; past the last slot the line says
     holder.kill();
   }
 });
-
-await run();

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { Chess } from 'chess.js';
 import { journal, startTarvik } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const TOOL = process.env.TARVIK_TOOL;
 const BESTMOVE = /(?:^|\n)bestmove (\S+)(?: ponder \S+)?\n/;
@@ -331,5 +332,3 @@ test('a line past the reader is ignored with a notice', async () => {
   assert.equal(await ready(e), '');
   assert.equal(journal(e), pad('e4'));
 });
-
-await run();

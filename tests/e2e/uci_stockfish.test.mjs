@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { LIMITED_STOCKFISH, UciPlayer, findProgram, playGame, points } from './lib/referee.mjs';
 import { StrictUciPlayer } from './lib/uci-strict.mjs';
-import { SKIP, run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import { SKIP } from './lib/harness.mjs';
 
 const stockfish = findProgram('stockfish');
 if (!stockfish) {
@@ -53,5 +54,3 @@ test('TARVIK (UCI) pondering with White after e4 e5: ponderhits, and the journal
   lines.forEach((l, i) => assert.equal(/ tarvik /.test(l), i >= 2 && i % 2 === 0, l));
 });
 test('score', () => console.log(`       TARVIK scored ${score} of ${GAMES.length + 1}`));
-
-await run();

@@ -6,7 +6,8 @@
 import assert from 'node:assert/strict';
 import { Chess } from 'chess.js';
 import { journal } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 import { StrictUci, uciMove } from './lib/uci-strict.mjs';
 
 const MATE_IN_1 = '6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1';
@@ -333,5 +334,3 @@ test('upper-case promotion letters are read like lower-case ones', async () => {
     assert.equal(journal(c.engine), pad(san), text);
   }
 });
-
-await run();

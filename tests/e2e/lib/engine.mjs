@@ -162,8 +162,10 @@ export class Engine {
   }
 
   async waitExit(ms = CEILING) {
-    const timer = new Promise((resolve) => setTimeout(() => resolve('timeout'), ms));
-    const code = await Promise.race([this.exited, timer]);
+    let timer;
+    const ceiling = new Promise((resolve) => (timer = setTimeout(() => resolve('timeout'), ms)));
+    const code = await Promise.race([this.exited, ceiling]);
+    clearTimeout(timer);
     if (code === 'timeout') throw new Error(`${this.name} did not end within ${ms} ms`);
     return code;
   }

@@ -1,29 +1,26 @@
-// A minimal test runner: named cases run one after another, each failure is
-// printed with its reason, and the process exits non-zero if any case failed.
+// What the end-to-end tests need around Node's own runner (node:test): the
+// engines a test started are killed when it ends, whatever its outcome; a
+// file that cannot run on this machine exits with SKIP, the status that CTest
+// reports as skipped (node:test can skip a test, not tell CTest that a whole
+// file did not run). Files written as `test(name, fn)` ... `await run()` keep
+// working: `test` is node:test's, and `run` waits for the tests registered.
+import { afterEach, test as nodeTest } from 'node:test';
 import { killAll } from './engine.mjs';
 
-const cases = [];
+afterEach(killAll);
+
+export const SKIP = 77;
+
+const registered = [];
 
 export function test(name, fn) {
-  cases.push({ name, fn });
+  const done = nodeTest(name, fn);
+  registered.push(done);
+  return done;
 }
 
-export const SKIP = 77; // the exit status that CTest reports as skipped
-
+// Resolves once every test registered through `test` has ended; node:test
+// sets the exit status.
 export async function run() {
-  let failed = 0;
-  for (const { name, fn } of cases) {
-    const start = Date.now();
-    try {
-      await fn();
-      console.log(`ok     ${name} (${Date.now() - start} ms)`);
-    } catch (err) {
-      failed++;
-      console.log(`FAILED ${name}\n${err?.stack ?? err}`);
-    } finally {
-      killAll();
-    }
-  }
-  console.log(`${cases.length - failed} of ${cases.length} passed`);
-  process.exit(failed ? 1 : 0);
+  await Promise.allSettled(registered);
 }
