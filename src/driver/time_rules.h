@@ -3,7 +3,6 @@
 
 namespace tarvik {
 
-constexpr int SEARCH_DEPTH = 32;             // iterations at most: analysis, and a game without sd
 constexpr int ANALYZE_TIME_LIMIT = 1000000;  // seconds: analysis runs until input stops it
 // The moves a clock is shared over when the GUI names no number: on a short
 // clock a search takes at most this share of it, so that the moves come ever

@@ -7,6 +7,9 @@
 
 namespace tarvik {
 
+// The iterations of think at most: analysis, and a game without a depth limit.
+constexpr int SEARCH_DEPTH = 32;
+
 // The limits of one search. think and the mate solver copy them into the
 // search's own state (time_limit, depth_limit) when they start.
 struct SearchLimits {

@@ -12,7 +12,7 @@
 namespace tarvik {
 
 MoveWord* pv_buffer;
-int depth_limit = 32;
+int depth_limit = SEARCH_DEPTH;
 int chosen_score;
 
 namespace {

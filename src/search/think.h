@@ -1,4 +1,5 @@
-// Iterative deepening over the root list under the processor-time limit.
+// Iterative deepening over the root list within a search's limits: its
+// iterations, processor time, wall-clock deadlines and nodes.
 #pragma once
 
 #include "base/log.h"

@@ -18,6 +18,7 @@
 #include "notation/notation.h"
 #include "position/board.h"
 #include "position/fen.h"
+#include "search/limits.h"
 #include "search/trans_table.h"
 
 namespace tarvik {
