@@ -88,7 +88,8 @@ Text::~Text() {
 // their limits as the engine does; only the search sees the cap.
 extern "C" clock_t clock() noexcept {
     constexpr int MAX_LIMIT = 2;
-    if (tarvik::time_limit > MAX_LIMIT) tarvik::time_limit = MAX_LIMIT;
+    int& limit = tarvik::search_clock.time_limit;
+    if (limit > MAX_LIMIT) limit = MAX_LIMIT;
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return clock_t(t.tv_sec) * 1000000000 + t.tv_nsec;

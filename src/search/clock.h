@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 
@@ -20,30 +21,40 @@ constexpr double CLOCK_TICKS_PER_SECOND = 1000000.0;
 constexpr int CLOCK_READ_INTERVAL = 64;
 constexpr int CPU_READ_LOOKS = 16;
 
-extern long last_clock;
-extern int clock_countdown;  // nodes until the next look
-extern int cpu_countdown;    // looks until the next processor-clock reading
-extern double cpu_elapsed;
-extern int time_limit;  // seconds of processor time
+// The budget of the search under way, as start_clock sets it from the
+// search's limits, and how much of it is spent.
+struct SearchClock {
+    // Processor time: the clock's reading when a step was last booked, the
+    // seconds booked since the start, and the limit.
+    long last_clock = 0;
+    double cpu_elapsed = 0;
+    int time_limit = 0;       // seconds
+    int clock_countdown = 0;  // nodes until the next look
+    int cpu_countdown = 0;    // looks until the next processor-clock reading
+    // Wall clock (wall_now), 0 where there is none: the search stops at the
+    // deadline, which waits while wall_grace is set (think's first
+    // iteration); think starts no iteration past the soft deadline. A front
+    // end may move them while the search runs.
+    int64_t wall_deadline = 0;
+    int64_t soft_deadline = 0;
+    bool wall_grace = false;
+    int64_t node_stop = 0;  // the visit_count to stop at; 0 is none
+    int64_t wall_poll_step = 0;
+    int64_t next_wall_poll = 0;
+    int64_t visits_at_start = 0;
+    // Whose input poll the clock test asks.
+    const SearchReporter* reporter = &QUIET_REPORTER;
+};
+
+extern SearchClock search_clock;
+
+// The search's counters: nodes and move generations of the iteration (the
+// searches reset them), and every position entered by the full-width and the
+// capture search, which nothing resets but its reader (the bench and the
+// tool's search).
 extern int64_t node_count;
 extern int64_t gen_count;
-// Every position entered by the full-width and the capture search; nothing
-// resets it but its reader (the bench and the tool's search).
 extern int64_t visit_count;
-
-// The reporter of the search under way, whose input poll the clock test asks.
-extern const SearchReporter* search_reporter;
-
-// The wall-clock and node limits of the search under way (SearchLimits; the
-// node limit as the visit_count to stop at). A front end may set the
-// deadlines while the search runs. While wall_grace is set, the deadline
-// waits (think's first iteration).
-extern int64_t wall_deadline;
-extern int64_t soft_deadline;
-extern bool wall_grace;
-extern int64_t node_stop;
-extern int64_t wall_poll_step;
-extern int64_t next_wall_poll;
 
 // Microseconds of the steady clock: wall-clock time that no setting of the
 // system's date moves.
@@ -54,18 +65,31 @@ inline int64_t wall_now() {
 
 // Starts the budget of one search call under `limits`.
 inline void start_clock(const SearchLimits& limits, const SearchReporter& reporter) {
-    time_limit = limits.time;
-    search_reporter = &reporter;
-    wall_deadline = limits.deadline;
-    soft_deadline = limits.soft_deadline;
-    wall_grace = false;
-    node_stop = limits.nodes > 0 ? visit_count + limits.nodes : 0;
-    wall_poll_step = limits.poll_step;
-    next_wall_poll = 0;
-    last_clock = std::clock();
-    cpu_elapsed = 0;
-    clock_countdown = CLOCK_READ_INTERVAL;
-    cpu_countdown = CPU_READ_LOOKS;
+    SearchClock& c = search_clock;
+    c.time_limit = limits.time;
+    c.reporter = &reporter;
+    c.wall_deadline = limits.deadline;
+    c.soft_deadline = limits.soft_deadline;
+    c.wall_grace = false;
+    c.node_stop = limits.nodes > 0 ? visit_count + limits.nodes : 0;
+    c.wall_poll_step = limits.poll_step;
+    c.next_wall_poll = 0;
+    c.visits_at_start = visit_count;
+    c.last_clock = std::clock();
+    c.cpu_elapsed = 0;
+    c.clock_countdown = CLOCK_READ_INTERVAL;
+    c.cpu_countdown = CPU_READ_LOOKS;
+}
+
+// The counters and the time of the search under way, in an update for its
+// reporter.
+inline SearchUpdate clock_update(int depth) {
+    const SearchClock& c = search_clock;
+    return {.depth = depth,
+            .nodes = node_count,
+            .generations = gen_count,
+            .total_nodes = visit_count - c.visits_at_start,
+            .cpu_us = std::llround(c.cpu_elapsed * 1e6)};
 }
 
 // Made at every node; the limits are looked at every CLOCK_READ_INTERVAL
@@ -75,36 +99,33 @@ inline void start_clock(const SearchLimits& limits, const SearchReporter& report
 // command is waiting. A search without wall-clock and node limits counts the
 // same nodes whatever the time.
 inline bool clock_test() {
-    if (--clock_countdown > 0) return false;
-    clock_countdown = CLOCK_READ_INTERVAL;
-    if (node_stop != 0) {
-        const int64_t left = node_stop - visit_count;
+    SearchClock& c = search_clock;
+    if (--c.clock_countdown > 0) return false;
+    c.clock_countdown = CLOCK_READ_INTERVAL;
+    if (c.node_stop != 0) {
+        const int64_t left = c.node_stop - visit_count;
         if (left <= 0) return true;
-        if (left < CLOCK_READ_INTERVAL) clock_countdown = int(left);
+        if (left < CLOCK_READ_INTERVAL) c.clock_countdown = int(left);
     }
-    if (wall_deadline != 0 || wall_poll_step != 0) {
+    if (c.wall_deadline != 0 || c.wall_poll_step != 0) {
         const int64_t wall = wall_now();
-        if (wall_deadline != 0 && !wall_grace && wall >= wall_deadline) return true;
-        if (wall_poll_step != 0 && wall >= next_wall_poll) {
-            next_wall_poll = wall + wall_poll_step;
-            if (search_reporter->input_waiting != nullptr && search_reporter->input_waiting()) {
-                return true;
-            }
+        if (c.wall_deadline != 0 && !c.wall_grace && wall >= c.wall_deadline) return true;
+        if (c.wall_poll_step != 0 && wall >= c.next_wall_poll) {
+            c.next_wall_poll = wall + c.wall_poll_step;
+            if (c.reporter->input_waiting != nullptr && c.reporter->input_waiting()) return true;
         }
     }
-    if (--cpu_countdown > 0) return false;
-    cpu_countdown = CPU_READ_LOOKS;
+    if (--c.cpu_countdown > 0) return false;
+    c.cpu_countdown = CPU_READ_LOOKS;
     const long now = std::clock();
-    if (now < last_clock) {
+    if (now < c.last_clock) {
         log_printf("clock time cycle detected!\n");
-        last_clock = now;
-    } else if (now - last_clock > CLOCK_STEP) {
-        cpu_elapsed += double(now - last_clock) / CLOCK_TICKS_PER_SECOND;
-        last_clock = now;
-        if (cpu_elapsed > double(time_limit)) return true;
-        if (search_reporter->input_waiting != nullptr && search_reporter->input_waiting()) {
-            return true;
-        }
+        c.last_clock = now;
+    } else if (now - c.last_clock > CLOCK_STEP) {
+        c.cpu_elapsed += double(now - c.last_clock) / CLOCK_TICKS_PER_SECOND;
+        c.last_clock = now;
+        if (c.cpu_elapsed > double(c.time_limit)) return true;
+        if (c.reporter->input_waiting != nullptr && c.reporter->input_waiting()) return true;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/make_move.h"
+#include "search/clock.h"
 #include "search/move_loop.h"
 #include "search/score.h"
 #include "search/think.h"
@@ -66,40 +67,49 @@ int mate_search(int alpha, int beta, int depth, MoveWord* pv) {
                         });
 }
 
-void mate_solver_start(const SearchLimits& limits, const SearchReporter& reporter) {
-    start_clock(limits, reporter);
-    root_ply = ply;
-}
+namespace {
 
-int mate_solver_depth(int d, int& score) {
+// One odd depth `d` over the root list: the first entry that forces mate.
+MateResult mate_solver_depth(int d) {
     node_count = 0;
     gen_count = 0;
     for (int j = 0; j < root_count; j++) {
         make_move(root_list[j].move);
         const int s = mate_search(MATE_ALPHA, MATE_BETA, d - 1, pv_buffer);
         unmake_move();
-        if (s == SCORE_TIMEOUT) return MATE_TIMED_OUT;
-        if (s > MATE_THRESHOLD) {
-            score = s;
-            return j;
-        }
+        if (s == SCORE_TIMEOUT) return {MATE_TIMED_OUT, 0};
+        if (s > MATE_THRESHOLD) return {j, s};
     }
-    return MATE_NOT_FOUND;
+    return {MATE_NOT_FOUND, 0};
 }
 
-int mate_driver(const SearchLimits& limits, const SearchReporter& reporter) {
-    mate_solver_start(limits, reporter);
-    for (int d = 1; d <= MATE_DEPTH_LIMIT; d += 2) {
-        int s;
-        const int j = mate_solver_depth(d, s);
-        if (j == MATE_TIMED_OUT) return 0;
-        if (j >= 0) {
-            if (reporter.mate_found != nullptr) reporter.mate_found(j, s);
-            return 1;
+}  // namespace
+
+MateResult mate_driver(const SearchLimits& limits, const SearchReporter& reporter) {
+    start_clock(limits, reporter);
+    root_ply = ply;
+    const int last = 2 * std::min(limits.mate_moves, MATE_MOVES) - 1;
+    int64_t nodes = 0;  // of every depth so far
+    for (int d = 1; d <= last; d += 2) {
+        const MateResult r = mate_solver_depth(d);
+        nodes += node_count;
+        if (r.entry == MATE_TIMED_OUT) return r;
+        SearchUpdate u = clock_update(d);
+        u.total_nodes = nodes;
+        if (r.entry >= 0) {
+            u.entry = r.entry;
+            u.move = root_list[r.entry].move;
+            u.score = r.score;
+            u.line = pv_buffer;
+            if (reporter.mate_found != nullptr) reporter.mate_found(u);
+            return r;
         }
-        if (reporter.mate_depth_done != nullptr) reporter.mate_depth_done(d);
+        u.entry = root_best;
+        u.move = root_list[root_best].move;
+        u.score = root_list[root_best].score;
+        if (reporter.mate_depth_done != nullptr) reporter.mate_depth_done(u);
     }
-    return 0;
+    return {MATE_NOT_FOUND, 0};
 }
 
 }  // namespace tarvik

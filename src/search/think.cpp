@@ -25,14 +25,35 @@ int search_root_move(int entry, int alpha, int beta, int root_depth) {
     return s;
 }
 
+// Entry `entry`'s result in `iteration`, with the line behind its move.
+SearchUpdate entry_update(int iteration, int entry, int score, const MoveWord* line) {
+    SearchUpdate u = clock_update(iteration);
+    u.entry = entry;
+    u.move = root_list[entry].move;
+    u.score = score;
+    u.line = line;
+    return u;
+}
+
 // The time ran out: the best entry so far stands, its line is not printed.
 void time_out(const SearchReporter& reporter, int iteration) {
-    if (reporter.time_out != nullptr) reporter.time_out(iteration);
+    if (reporter.time_out != nullptr) {
+        reporter.time_out(entry_update(iteration, root_best, root_list[root_best].score, NO_LINE));
+    }
     chosen_score = root_list[root_best].score;
 }
 
 void report_line(const SearchReporter& reporter, int iteration, int entry) {
-    if (reporter.thinking_line != nullptr) reporter.thinking_line(iteration, entry, pv_buffer);
+    if (reporter.thinking_line != nullptr) {
+        reporter.thinking_line(entry_update(iteration, entry, root_list[entry].score, pv_buffer));
+    }
+}
+
+void report_root_move(const SearchReporter& reporter, int iteration, int entry, int number) {
+    if (reporter.root_move == nullptr) return;
+    SearchUpdate u = entry_update(iteration, entry, root_list[entry].score, NO_LINE);
+    u.number = number;
+    reporter.root_move(u);
 }
 
 }  // namespace
@@ -46,7 +67,7 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
     depth_limit = limits.depth;
     start_clock(limits, reporter);
     // However short the time, the move comes from a whole iteration.
-    wall_grace = true;
+    search_clock.wall_grace = true;
 
     for (int i = 1; i <= depth_limit; i++) {
         const int root_depth = checked ? i : i - 1;
@@ -57,7 +78,7 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         const int s0 = root_list[root_best].score;
         const int alpha0 = s0 - ASPIRATION_WINDOW;
         const int beta0 = s0 + ASPIRATION_WINDOW;
-        if (reporter.root_move != nullptr) reporter.root_move(i, root_best, 1);
+        report_root_move(reporter, i, root_best, 1);
         int s = search_root_move(root_best, alpha0, beta0, root_depth);
         if (s == SCORE_TIMEOUT) return time_out(reporter, i);
         if (s <= alpha0) {
@@ -74,16 +95,14 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         const int first_best = root_best;
         for (int j = 0, number = 2; j < root_count; j++) {
             if (j == root_best) continue;
-            if (reporter.root_move != nullptr) {
-                reporter.root_move(i, j, j == first_best ? 1 : number++);
-            }
+            report_root_move(reporter, i, j, j == first_best ? 1 : number++);
             const int l = root_list[root_best].score;
             s = search_root_move(j, l, l + 1, root_depth);
             if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             if (s <= l + 1) continue;
             root_best = j;
             root_list[j].score = s;
-            if (reporter.takeover != nullptr) reporter.takeover(i, j, s);
+            if (reporter.takeover != nullptr) reporter.takeover(entry_update(i, j, s, pv_buffer));
             const int s2 = search_root_move(j, s, SCORE_INF, root_depth);
             if (s2 == SCORE_TIMEOUT) return time_out(reporter, i);
             if (s2 < s) root_list[j].score = s2;
@@ -91,8 +110,9 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         }
 
         if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) break;
-        wall_grace = false;
-        if (soft_deadline != 0 && wall_now() >= soft_deadline) break;
+        search_clock.wall_grace = false;
+        const int64_t soft = search_clock.soft_deadline;
+        if (soft != 0 && wall_now() >= soft) break;
     }
     chosen_score = root_list[root_best].score;
 }

@@ -84,7 +84,7 @@ DriverRun run_driver() {
     root_list[root_best].score = 500;
     const SolverState before = solver_state();
     testing::internal::CaptureStdout();
-    const int result = mate_driver(solver_limits, XBOARD_REPORTER);
+    const int result = mate_driver(solver_limits, XBOARD_REPORTER).entry >= 0 ? 1 : 0;
     DriverRun run{result, lines_of(testing::internal::GetCapturedStdout())};
     expect_unchanged(before);
     return run;

@@ -518,12 +518,13 @@ TEST(Think, ThinkingLineFormats) {
 // the order searched, each entry once, also when a take-over brings the
 // first best entry round again (from the start, d4 takes over from Nc3).
 std::vector<std::vector<int>> root_numbers;  // per iteration: entry -> number, 0 unreported
-void record_root_move(int iteration, int entry, int number) {
-    if (int(root_numbers.size()) < iteration) root_numbers.resize(iteration);
-    std::vector<int>& numbers = root_numbers[iteration - 1];
+void record_root_move(const SearchUpdate& u) {
+    if (int(root_numbers.size()) < u.depth) root_numbers.resize(u.depth);
+    std::vector<int>& numbers = root_numbers[u.depth - 1];
     numbers.resize(root_count);
-    EXPECT_TRUE(numbers[entry] == 0 || numbers[entry] == number) << iteration << " " << entry;
-    numbers[entry] = number;
+    EXPECT_EQ(u.move, root_list[u.entry].move);
+    EXPECT_TRUE(numbers[u.entry] == 0 || numbers[u.entry] == u.number) << u.depth << " " << u.entry;
+    numbers[u.entry] = u.number;
 }
 
 TEST(Think, RootMovesAreNumberedOncePerIteration) {
@@ -549,8 +550,8 @@ TEST(Think, TimeLimitZeroEndsAtTheFirstClockUpdate) {
     ASSERT_TRUE(is_timeout_line(f)) << lines.back();
     EXPECT_EQ(std::stoi(f[1]), int(std::lround(root_list[root_best].score / 5.0)));
     EXPECT_EQ(chosen_score, root_list[root_best].score);
-    EXPECT_GT(cpu_elapsed, 0.1);
-    EXPECT_LT(cpu_elapsed, 0.5);
+    EXPECT_GT(search_clock.cpu_elapsed, 0.1);
+    EXPECT_LT(search_clock.cpu_elapsed, 0.5);
     EXPECT_EQ(history_top, top);
     EXPECT_EQ(history_top->key.word0, key.word0);
     EXPECT_EQ(history_top->key.word1, key.word1);
@@ -613,15 +614,15 @@ RootMoveRecord root_move_record;
 
 TEST(Think, RootMovesAreNumberedWithinTheRootList) {
     const SearchReporter reporter = {
-        .takeover = [](int, int, int) { root_move_record.takeovers++; },
+        .takeover = [](const SearchUpdate&) { root_move_record.takeovers++; },
         .root_move =
-            [](int iteration, int entry, int number) {
+            [](const SearchUpdate& u) {
                 RootMoveRecord& r = root_move_record;
-                if (iteration != r.iteration) r.first = entry;
-                r.iteration = iteration;
-                EXPECT_GE(number, 1);
-                EXPECT_LE(number, root_count) << iteration;
-                EXPECT_EQ(number == 1, entry == r.first) << iteration << " " << entry;
+                if (u.depth != r.iteration) r.first = u.entry;
+                r.iteration = u.depth;
+                EXPECT_GE(u.number, 1);
+                EXPECT_LE(u.number, root_count) << u.depth;
+                EXPECT_EQ(u.number == 1, u.entry == r.first) << u.depth << " " << u.entry;
             },
     };
     for (const char* fen : {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8",

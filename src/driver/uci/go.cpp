@@ -240,7 +240,7 @@ void restrict_root_list(const GoLimits& g) {
 // or a short one where it names none; after a stop, or when the solver used
 // the go's time, a shorter one that reads no input.
 void search_without_mate(const GoLimits& g, const SearchLimits& limits) {
-    const bool time_used = cpu_elapsed > double(limits.time) ||
+    const bool time_used = search_clock.cpu_elapsed > double(limits.time) ||
                            (limits.deadline != 0 && wall_now() >= limits.deadline);
     if (stop_request != StopRequest::NONE || time_used) {
         think(CUT_MATE_SEARCH, UCI_DEAF_REPORTER);
@@ -290,8 +290,8 @@ bool take_ponderhit() {
     if (limits.soft_deadline != 0 && limits.deadline != 0) {
         limits.deadline = std::min(limits.deadline, now + 2 * (limits.soft_deadline - now));
     }
-    wall_deadline = limits.deadline;
-    soft_deadline = limits.soft_deadline;
+    search_clock.wall_deadline = limits.deadline;
+    search_clock.soft_deadline = limits.soft_deadline;
     return !g.infinite;
 }
 

@@ -15,7 +15,6 @@
 #include "movegen/movegen.h"
 #include "notation/notation.h"
 #include "position/make_move.h"
-#include "search/clock.h"
 #include "search/think.h"
 #include "search/trans_table.h"
 
@@ -32,7 +31,6 @@ constexpr int CURRMOVE_AFTER_MS = 1000;
 
 using WallClock = std::chrono::steady_clock;
 WallClock::time_point search_start;
-int64_t visits_at_start;
 
 // The line last written by line_to_uci: its text, its moves, and whether it
 // ends in checkmate.
@@ -153,37 +151,53 @@ void print_score(int score) {
 }
 
 // One info line: the root entry's score and line.
-void print_thinking_info(int iteration, int entry, const MoveWord* rest) {
-    const int score = root_list[entry].score;
-    line_to_uci(root_list[entry].move, rest, std::abs(score) > MATE_THRESHOLD);
+void print_thinking_info(const SearchUpdate& u) {
+    line_to_uci(u.move, u.line, std::abs(u.score) > MATE_THRESHOLD);
     keep_shown_line();
-    log_printf("info depth %d", iteration);
-    print_score(score);
-    print_counters(visit_count - visits_at_start);
+    log_printf("info depth %d", u.depth);
+    print_score(u.score);
+    print_counters(u.total_nodes);
     log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
 }
 
 // A search out of time: its counters alone.
-void print_time_out(int) {
+void print_time_out(const SearchUpdate& u) {
     log_printf("info");
-    print_counters(visit_count - visits_at_start);
+    print_counters(u.total_nodes);
     log_printf("\n");
 }
 
 // The root move about to be searched, once the search has run a while.
-void print_root_move(int iteration, int entry, int number) {
+void print_root_move(const SearchUpdate& u) {
     if (elapsed_ms() < CURRMOVE_AFTER_MS) return;
-    move_to_standard_coord(root_list[entry].move);
-    log_printf("info depth %d currmove %s currmovenumber %d\n", iteration, move_text, number);
+    move_to_standard_coord(u.move);
+    log_printf("info depth %d currmove %s currmovenumber %d\n", u.depth, move_text, u.number);
+}
+
+// A depth of the mate solver without a mate: its counters alone.
+void print_mate_depth(const SearchUpdate& u) {
+    log_printf("info depth %d", u.depth);
+    print_counters(u.total_nodes);
+    log_printf(" hashfull %d\n", tt_fill_permille());
+}
+
+// The mate the solver found at depth d: a mate in (d + 1) / 2 moves.
+void print_mate_found(const SearchUpdate& u) {
+    line_to_uci(u.move, u.line, true);
+    keep_shown_line();
+    log_printf("info depth %d score mate %d", u.depth, (u.depth + 1) / 2);
+    print_counters(u.total_nodes);
+    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
 }
 
 }  // namespace
 
-// The take-over and the mate solver's progress have no lines of their own
-// here.
+// The take-over has no line of its own here.
 const SearchReporter UCI_REPORTER = {
     .thinking_line = print_thinking_info,
     .time_out = print_time_out,
+    .mate_depth_done = print_mate_depth,
+    .mate_found = print_mate_found,
     .input_waiting = poll_during_search,
     .root_move = print_root_move,
 };
@@ -195,22 +209,7 @@ const SearchReporter UCI_DEAF_REPORTER = {
 
 void start_search_output() {
     search_start = WallClock::now();
-    visits_at_start = visit_count;
     shown_length = 0;
-}
-
-void print_depth_info(int depth, int64_t nodes) {
-    log_printf("info depth %d", depth);
-    print_counters(nodes);
-    log_printf(" hashfull %d\n", tt_fill_permille());
-}
-
-void print_mate_info(int depth, int moves, MoveWord move, int64_t nodes) {
-    line_to_uci(move, pv_buffer, true);
-    keep_shown_line();
-    log_printf("info depth %d score mate %d", depth, moves);
-    print_counters(nodes);
-    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
 }
 
 void print_bestmove(MoveWord best) {

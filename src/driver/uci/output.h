@@ -17,13 +17,6 @@ extern const SearchReporter UCI_DEAF_REPORTER;
 // The counters of the next info lines start now, and no line is shown yet.
 void start_search_output();
 
-// "info depth D" with the counters of `nodes`: a mate solver's depth.
-void print_depth_info(int depth, int64_t nodes);
-
-// "info depth D score mate M" with the counters of `nodes` and the line of
-// `move` and pv_buffer behind it.
-void print_mate_info(int depth, int moves, MoveWord move, int64_t nodes);
-
 // "bestmove M", with "ponder P" where the line of M has a reply.
 void print_bestmove(MoveWord best);
 

@@ -3,53 +3,52 @@
 #include "base/log.h"
 #include "driver/input.h"
 #include "driver/xboard/commands.h"
-#include "movegen/movegen.h"
 #include "notation/notation.h"
-#include "search/clock.h"
-#include "search/think.h"
 
 namespace tarvik {
 
 namespace {
 
 // The node figure of a thinking line: hundreds of nodes, in steps of 5.
-int node_figure() {
-    return int(node_count / 100 * 5);
+int node_figure(const SearchUpdate& u) {
+    return int(u.nodes / 100 * 5);
 }
 
-// "iteration score/5 time nodes", then the SAN of `entry`'s move and of the
-// line `rest` behind it, and a newline.
-void thinking_line(int iteration, int entry, const MoveWord* rest) {
-    log_printf("%d %.f %.0f %d ", iteration, root_list[entry].score / 5.0, cpu_elapsed,
-               node_figure());
-    print_pv(root_list[entry].move, rest, coordinate_moves);
+// The processor seconds of a thinking line.
+double seconds(const SearchUpdate& u) {
+    return double(u.cpu_us) / 1e6;
+}
+
+// "iteration score/5 time nodes", then the SAN of the entry's move and of
+// the line behind it, and a newline.
+void thinking_line(const SearchUpdate& u) {
+    log_printf("%d %.f %.0f %d ", u.depth, u.score / 5.0, seconds(u), node_figure(u));
+    print_pv(u.move, u.line, coordinate_moves);
     log_printf("\n");
 }
 
-void takeover(int iteration, int entry, int score) {
-    log_printf("%d", iteration);
-    print_pv(root_list[entry].move, pv_buffer, coordinate_moves);
-    log_printf(" %.f\n", double(score));
+void takeover(const SearchUpdate& u) {
+    log_printf("%d", u.depth);
+    print_pv(u.move, u.line, coordinate_moves);
+    log_printf(" %.f\n", double(u.score));
 }
 
 // The best entry so far with the counters, without its line.
-void time_out(int iteration) {
-    log_printf("%d %.f %.0f %d \n", iteration, root_list[root_best].score / 5.0, cpu_elapsed,
-               node_figure());
+void time_out(const SearchUpdate& u) {
+    log_printf("%d %.f %.0f %d \n", u.depth, u.score / 5.0, seconds(u), node_figure(u));
 }
 
 // The progress pair: the thinking-line fields of the best entry with its move
 // alone, then the solver's counters.
-void mate_depth_done(int d) {
-    static const MoveWord no_line[1] = {MOVE_NONE};
-    thinking_line(d, root_best, no_line);
-    log_printf("depth=%d time=%.2f stats=%ld/%ld\n", d, cpu_elapsed, long(gen_count),
-               long(node_count));
+void mate_depth_done(const SearchUpdate& u) {
+    thinking_line(u);
+    log_printf("depth=%d time=%.2f stats=%ld/%ld\n", u.depth, seconds(u), long(u.generations),
+               long(u.nodes));
 }
 
-void mate_found(int entry, int score) {
-    print_pv(root_list[entry].move, pv_buffer, coordinate_moves);
-    log_printf(" %.3f\n", double(score));
+void mate_found(const SearchUpdate& u) {
+    print_pv(u.move, u.line, coordinate_moves);
+    log_printf(" %.3f\n", double(u.score));
 }
 
 }  // namespace
