@@ -2,8 +2,6 @@
 // lines in UCI's move text; the search's reporter; bestmove.
 #pragma once
 
-#include <cstdint>
-
 #include "position/board.h"
 #include "search/limits.h"
 
