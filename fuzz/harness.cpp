@@ -88,7 +88,7 @@ Text::~Text() {
 // their limits as the engine does; only the search sees the cap.
 extern "C" clock_t clock() noexcept {
     constexpr int MAX_LIMIT = 2;
-    int& limit = tarvik::search_clock.time_limit;
+    double& limit = tarvik::search_clock.time_limit;
     if (limit > MAX_LIMIT) limit = MAX_LIMIT;
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);

@@ -231,7 +231,7 @@ int cmd_epd(int argc, char** argv) {
         // does not depend on the positions before it.
         clear_hash_tables();
         try {
-            think({seconds, depth}, QUIET_REPORTER);
+            think({.depth = depth, .cpu_time = seconds * US_PER_SECOND}, QUIET_REPORTER);
         } catch (const FatalExit&) {
             return 1;  // a fault of the search itself ends the run, as it ends the engine
         }

@@ -46,7 +46,7 @@ int cmd_search(int argc, char** argv) {
     visit_count = 0;
     const std::clock_t start = std::clock();
     if (root_count > 0) {
-        think({seconds, depth}, XBOARD_REPORTER);
+        think({.depth = depth, .cpu_time = seconds * US_PER_SECOND}, XBOARD_REPORTER);
     }
     const double used = processor_seconds(start);
     std::printf("searched %" PRId64 " nodes %.3f s %.0f nps\n", visit_count, used,

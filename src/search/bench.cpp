@@ -76,7 +76,7 @@ int64_t bench_position(const char* fen, int depth, double& seconds) {
     visit_count = 0;
     if (root_count == 0) return 0;
     const std::clock_t start = std::clock();
-    think({BENCH_TIME_LIMIT, depth}, QUIET_REPORTER);
+    think({.depth = depth}, QUIET_REPORTER);
     seconds += double(std::clock() - start) / CLOCKS_PER_SEC;
     return visit_count;
 }

@@ -7,7 +7,6 @@
 namespace tarvik {
 
 constexpr int BENCH_DEPTH = 6;
-constexpr int BENCH_TIME_LIMIT = 1000000;  // seconds: the depth alone ends a search
 constexpr int BENCH_POSITION_COUNT = 49;
 extern const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT];  // FEN texts
 

@@ -25,22 +25,27 @@ constexpr int CPU_READ_LOOKS = 16;
 // search's limits, and how much of it is spent.
 struct SearchClock {
     // Processor time: the clock's reading when a step was last booked, the
-    // seconds booked since the start, and the limit.
+    // seconds booked since the start, and the limit in seconds.
     long last_clock = 0;
     double cpu_elapsed = 0;
-    int time_limit = 0;       // seconds
+    double time_limit = 0;
     int clock_countdown = 0;  // nodes until the next look
     int cpu_countdown = 0;    // looks until the next processor-clock reading
-    // Wall clock (wall_now), 0 where there is none: the search stops at the
-    // deadline, which waits while wall_grace is set (think's first
-    // iteration); think starts no iteration past the soft deadline. A front
-    // end may move them while the search runs.
-    int64_t wall_deadline = 0;
-    int64_t soft_deadline = 0;
+    // Wall clock, in wall_now() microseconds: where the limits and the
+    // reported time count from; the deadline, which waits while wall_grace
+    // is set (think's first iteration); the soft deadline, past which think
+    // starts no iteration. NO_LIMIT where there is none.
+    int64_t origin = 0;
+    int64_t wall_deadline = NO_LIMIT;
+    int64_t soft_deadline = NO_LIMIT;
     bool wall_grace = false;
-    int64_t node_stop = 0;  // the visit_count to stop at; 0 is none
-    int64_t wall_poll_step = 0;
-    int64_t next_wall_poll = 0;
+    // A ponder search: its wall-clock limits, which start at the ponderhit.
+    bool pondering = false;
+    int64_t ponder_wall_time = NO_LIMIT;
+    int64_t ponder_soft_time = NO_LIMIT;
+    int64_t node_stop = NO_LIMIT;  // the visit_count to stop at
+    int64_t poll_step = NO_LIMIT;
+    int64_t next_poll = 0;
     int64_t visits_at_start = 0;
     // Whose input poll the clock test asks.
     const SearchReporter* reporter = &QUIET_REPORTER;
@@ -63,17 +68,26 @@ inline int64_t wall_now() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// `time` from `from`, NO_LIMIT for none.
+constexpr int64_t time_after(int64_t from, int64_t time) {
+    return time == NO_LIMIT ? NO_LIMIT : from + time;
+}
+
 // Starts the budget of one search call under `limits`.
 inline void start_clock(const SearchLimits& limits, const SearchReporter& reporter) {
     SearchClock& c = search_clock;
-    c.time_limit = limits.time;
+    c.time_limit = double(limits.cpu_time) / double(US_PER_SECOND);
     c.reporter = &reporter;
-    c.wall_deadline = limits.deadline;
-    c.soft_deadline = limits.soft_deadline;
+    c.origin = limits.start != 0 ? limits.start : wall_now();
+    c.pondering = limits.ponder;
+    c.ponder_wall_time = limits.wall_time;
+    c.ponder_soft_time = limits.soft_time;
+    c.wall_deadline = limits.ponder ? NO_LIMIT : time_after(c.origin, limits.wall_time);
+    c.soft_deadline = limits.ponder ? NO_LIMIT : time_after(c.origin, limits.soft_time);
     c.wall_grace = false;
-    c.node_stop = limits.nodes > 0 ? visit_count + limits.nodes : 0;
-    c.wall_poll_step = limits.poll_step;
-    c.next_wall_poll = 0;
+    c.node_stop = time_after(visit_count, limits.nodes);
+    c.poll_step = limits.poll_step;
+    c.next_poll = 0;
     c.visits_at_start = visit_count;
     c.last_clock = std::clock();
     c.cpu_elapsed = 0;
@@ -89,8 +103,13 @@ inline SearchUpdate clock_update(int depth) {
             .nodes = node_count,
             .generations = gen_count,
             .total_nodes = visit_count - c.visits_at_start,
-            .cpu_us = std::llround(c.cpu_elapsed * 1e6)};
+            .cpu_time = std::llround(c.cpu_elapsed * double(US_PER_SECOND)),
+            .wall_time = wall_now() - c.origin};
 }
+
+// Asks the reporter's input poll; true when the search must stop. A
+// ponderhit starts a ponder search's wall-clock limits.
+bool poll_input();
 
 // Made at every node; the limits are looked at every CLOCK_READ_INTERVAL
 // nodes (the node limit nearer as it comes), and the processor time
@@ -102,17 +121,17 @@ inline bool clock_test() {
     SearchClock& c = search_clock;
     if (--c.clock_countdown > 0) return false;
     c.clock_countdown = CLOCK_READ_INTERVAL;
-    if (c.node_stop != 0) {
+    if (c.node_stop != NO_LIMIT) {
         const int64_t left = c.node_stop - visit_count;
         if (left <= 0) return true;
         if (left < CLOCK_READ_INTERVAL) c.clock_countdown = int(left);
     }
-    if (c.wall_deadline != 0 || c.wall_poll_step != 0) {
+    if (c.wall_deadline != NO_LIMIT || c.poll_step != NO_LIMIT) {
         const int64_t wall = wall_now();
-        if (c.wall_deadline != 0 && !c.wall_grace && wall >= c.wall_deadline) return true;
-        if (c.wall_poll_step != 0 && wall >= c.next_wall_poll) {
-            c.next_wall_poll = wall + c.wall_poll_step;
-            if (c.reporter->input_waiting != nullptr && c.reporter->input_waiting()) return true;
+        if (!c.wall_grace && wall >= c.wall_deadline) return true;
+        if (c.poll_step != NO_LIMIT && wall >= c.next_poll) {
+            c.next_poll = wall + c.poll_step;
+            if (poll_input()) return true;
         }
     }
     if (--c.cpu_countdown > 0) return false;
@@ -124,8 +143,8 @@ inline bool clock_test() {
     } else if (now - c.last_clock > CLOCK_STEP) {
         c.cpu_elapsed += double(now - c.last_clock) / CLOCK_TICKS_PER_SECOND;
         c.last_clock = now;
-        if (c.cpu_elapsed > double(c.time_limit)) return true;
-        if (c.reporter->input_waiting != nullptr && c.reporter->input_waiting()) return true;
+        if (c.cpu_elapsed > c.time_limit) return true;
+        if (poll_input()) return true;
     }
     return false;
 }

@@ -12,26 +12,35 @@ constexpr int SEARCH_DEPTH = 32;
 // The longest mate that the mate solver looks for, in moves.
 constexpr int MATE_MOVES = 32;
 
-// The limits of one search. think and the mate solver copy them into the
-// search's own state (time_limit, depth_limit) when they start.
+// Every time of the search's interface is in microseconds; a limit that is
+// not set is NO_LIMIT, which no count reaches.
+constexpr int64_t NO_LIMIT = INT64_MAX;
+constexpr int64_t US_PER_MS = 1000;
+constexpr int64_t US_PER_SECOND = 1000000;
+
+// The limits of one search. The wall-clock limits count from `start`, and
+// so does the time the reporter is given; think always ends its first
+// iteration, whatever the time.
 struct SearchLimits {
-    int time = 0;                 // seconds of processor time
-    int depth = 0;                // iterations of think
-    int mate_moves = MATE_MOVES;  // the mate solver: mates in at most this many moves
-    // Wall-clock limits, in microseconds of wall_now() (search/clock.h); 0 is
-    // none. The search stops at `deadline`, but think always ends its first
-    // iteration; think starts no iteration past `soft_deadline`.
-    int64_t deadline = 0;
-    int64_t soft_deadline = 0;
-    int64_t nodes = 0;  // positions entered (visit_count); 0 is no limit
-    // Where not 0, the input poll is also asked every this many microseconds
-    // of wall-clock time, not only at the steps of processor time.
-    int64_t poll_step = 0;
+    int depth = SEARCH_DEPTH;      // iterations of think
+    int mate_moves = MATE_MOVES;   // the mate solver: mates in at most this many moves
+    int64_t start = 0;             // wall_now() (search/clock.h); 0: when the search starts
+    int64_t cpu_time = NO_LIMIT;   // processor time
+    int64_t wall_time = NO_LIMIT;  // wall clock: the search stops there
+    int64_t soft_time = NO_LIMIT;  // wall clock: think starts no iteration past it
+    int64_t nodes = NO_LIMIT;      // positions entered (visit_count)
+    // The input poll is also asked every this long on the wall clock, not
+    // only at the steps of processor time.
+    int64_t poll_step = NO_LIMIT;
+    // Pondering: the wall-clock limits count from the ponderhit instead, and
+    // until it comes there are none.
+    bool ponder = false;
 };
 
-// One result of a search as its reporter gets it: what a GUI shows of an
-// iteration, a root move or a depth of the mate solver. Lines with more than
-// one result per iteration would add their index here.
+// What the reporter's input poll found while the search runs: nothing for
+// it, a command that ends it (stop, quit), or the ponderhit.
+enum class SearchEvent { NONE, STOP, QUIT, PONDERHIT };
+
 // The line of a result that has none.
 inline constexpr MoveWord NO_LINE[] = {MOVE_NONE};
 
@@ -45,7 +54,8 @@ struct SearchUpdate {
     int64_t nodes = 0;               // nodes of this iteration or depth (node_count)
     int64_t generations = 0;         // move generations of it (gen_count)
     int64_t total_nodes = 0;         // positions entered since the search began
-    int64_t cpu_us = 0;              // processor time since the search began
+    int64_t cpu_time = 0;            // processor time since the search began
+    int64_t wall_time = 0;           // wall-clock time since the limits' start
 };
 
 // The search's output, each front end its own; a member left nullptr is
@@ -62,8 +72,9 @@ struct SearchReporter {
     // line); and the mate it found, with its line.
     void (*mate_depth_done)(const SearchUpdate&) = nullptr;
     void (*mate_found)(const SearchUpdate&) = nullptr;
-    // Asked at each clock step: true ends the search as a timeout does.
-    bool (*input_waiting)() = nullptr;
+    // Asked at each clock step: stop and quit end the search as a timeout
+    // does, a ponderhit starts the limits of a ponder search.
+    SearchEvent (*input_poll)() = nullptr;
     // A root entry is about to be searched, the `number`-th of the
     // iteration (the best first).
     void (*root_move)(const SearchUpdate&) = nullptr;

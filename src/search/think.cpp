@@ -112,7 +112,7 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) break;
         search_clock.wall_grace = false;
         const int64_t soft = search_clock.soft_deadline;
-        if (soft != 0 && wall_now() >= soft) break;
+        if (soft != NO_LIMIT && wall_now() >= soft) break;
     }
     chosen_score = root_list[root_best].score;
 }

@@ -36,7 +36,7 @@ SearchLimits solver_limits;
 void fresh_position(const std::string& fen, int seconds = 1000000) {
     support::set_position(fen);
     clear_hash_tables();
-    solver_limits = {seconds, 0};
+    solver_limits = {.cpu_time = seconds * US_PER_SECOND};
     start_clock(solver_limits, QUIET_REPORTER);
     root_ply = ply;
 }

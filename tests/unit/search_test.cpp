@@ -40,7 +40,7 @@ void set_position(const std::string& fen) {
     ensure_started();
     clear_hash_tables();
     load_fen((fen + " ").c_str());
-    start_clock({1000000, 0}, QUIET_REPORTER);
+    start_clock({}, QUIET_REPORTER);
 }
 
 // Plays the legal move with this coordinate text.
@@ -59,7 +59,7 @@ void play(const std::string& coord) {
 std::vector<std::string> run_think(int depth, int seconds = 1000000) {
     gen_root_moves();
     testing::internal::CaptureStdout();
-    think({seconds, depth}, XBOARD_REPORTER);
+    think({.depth = depth, .cpu_time = seconds * US_PER_SECOND}, XBOARD_REPORTER);
     std::istringstream out(testing::internal::GetCapturedStdout());
     std::vector<std::string> lines;
     for (std::string line; std::getline(out, line);) lines.push_back(line);
@@ -531,7 +531,7 @@ TEST(Think, RootMovesAreNumberedOncePerIteration) {
     set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     root_numbers.clear();
     gen_root_moves();
-    think({1000000, 4}, {.root_move = record_root_move});
+    think({.depth = 4}, {.root_move = record_root_move});
     ASSERT_EQ(root_numbers.size(), 4u);
     for (std::vector<int> numbers : root_numbers) {
         std::sort(numbers.begin(), numbers.end());
@@ -632,7 +632,7 @@ TEST(Think, RootMovesAreNumberedWithinTheRootList) {
         root_move_record.iteration = 0;
         gen_root_moves();
         testing::internal::CaptureStdout();
-        think({1000000, 6}, reporter);
+        think({.depth = 6}, reporter);
         testing::internal::GetCapturedStdout();
     }
     EXPECT_GT(root_move_record.takeovers, 0) << "the positions show no take-over";

@@ -7,10 +7,4 @@ namespace tarvik {
 // during the search.
 void go();
 
-// ponderhit, read during a search: a go ponder becomes the go it names,
-// its limits counted from now. True when that go now waits for nothing
-// more (it is not infinite); false too outside pondering, where ponderhit
-// means nothing.
-bool take_ponderhit();
-
 }  // namespace tarvik

@@ -7,13 +7,11 @@
 #include "base/log.h"
 #include "driver/stdin_port.h"
 #include "driver/uci/game_record.h"
-#include "driver/uci/go.h"
 #include "driver/words.h"
 #include "search/clock.h"
 
 namespace tarvik {
 
-StopRequest stop_request = StopRequest::NONE;
 char* tokens[MAX_TOKENS];
 int token_count = 0;
 int64_t uci_line_read_at = 0;
@@ -167,16 +165,13 @@ bool next_line(char* line, bool& overlong) {
     return true;
 }
 
-bool read_during_search(bool block) {
+SearchEvent read_during_search(bool block) {
     bool read = false;
     while (true) {
         bool overlong;
         const LineRead got = read_line(search_line, overlong, block, read);
-        if (got == LineRead::NOT_YET) return false;
-        if (got == LineRead::END) {
-            stop_request = StopRequest::QUIT;
-            return true;
-        }
+        if (got == LineRead::NOT_YET) return SearchEvent::NONE;
+        if (got == LineRead::END) return SearchEvent::QUIT;
         char word[WORD_SIZE];
         if (first_word(search_line, word) == nullptr) continue;
         if (overlong) {
@@ -185,15 +180,11 @@ bool read_during_search(bool block) {
             log_printf("readyok\n");
             continue;
         } else if (is(word, "stop")) {
-            stop_request = StopRequest::STOP;
-            return true;
+            return SearchEvent::STOP;
         } else if (is(word, "quit")) {
-            stop_request = StopRequest::QUIT;
-            return true;
+            return SearchEvent::QUIT;
         } else if (is(word, "ponderhit")) {
-            // Outside pondering it means nothing.
-            if (take_ponderhit() && block) return true;
-            continue;
+            return SearchEvent::PONDERHIT;
         }
         dropping = dropping || !keep_waiting(search_line, overlong);
         if (dropping) {
@@ -201,10 +192,6 @@ bool read_during_search(bool block) {
             log_printf("info string too many lines wait for the search, %s is dropped\n", word);
         }
     }
-}
-
-bool poll_during_search() {
-    return read_during_search(false);
 }
 
 void split_words(char* line) {

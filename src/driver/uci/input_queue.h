@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "search/limits.h"
 
 namespace tarvik {
 
@@ -15,10 +16,6 @@ constexpr int MAX_TOKENS = UCI_LINE_SIZE / 2;  // one-letter words between singl
 // more than any GUI sends; a line that no longer fits is dropped with a
 // notice, and so is every later one until the waiting lines are answered.
 constexpr int UCI_WAITING_SIZE = 4 * 1024 * 1024;
-
-// What ended the search besides its own limits.
-enum class StopRequest { NONE, STOP, QUIT };
-extern StopRequest stop_request;
 
 // The words of the command being answered, split in place.
 extern char* tokens[MAX_TOKENS];
@@ -47,13 +44,11 @@ extern int64_t uci_line_read_at;
 // (the search is over, but go infinite or go ponder may not answer yet);
 // otherwise it takes only what has arrived, and a line not yet whole waits
 // for its rest in a later poll:
-// isready is answered at once, stop and quit (and the end of input) end the
-// search, ponderhit ends the pondering, every other line waits for the
-// search's end, however many. True when the search must end.
-bool read_during_search(bool block);
-
-// read_during_search without waiting: the search's input poll.
-bool poll_during_search();
+// isready is answered at once, and every other line but stop, quit and
+// ponderhit waits for the search's end, however many. Returns at stop, quit
+// (the end of input too) and ponderhit, each as its event; without `block`,
+// SearchEvent::NONE once nothing more has arrived.
+SearchEvent read_during_search(bool block);
 
 // Splits `line` in place into tokens.
 void split_words(char* line);

@@ -1,7 +1,6 @@
 #include "driver/uci/mate_driver.h"
 
 #include "base/log.h"
-#include "driver/uci/output.h"
 #include "movegen/movegen.h"
 #include "search/mate.h"
 #include "search/trans_table.h"
@@ -12,11 +11,11 @@ namespace tarvik {
 // cannot cut its depths short (a mate first seen at depth d is then a mate
 // in (d + 1) / 2), and leaves them empty: its horizon entries are bounds of
 // its own narrow window, not of a real search.
-bool solve_mate(int moves, const SearchLimits& limits) {
+bool solve_mate(int moves, const SearchLimits& limits, const SearchReporter& reporter) {
     clear_trans_tables();
     SearchLimits mate_limits = limits;
     mate_limits.mate_moves = moves;
-    const MateResult r = mate_driver(mate_limits, UCI_REPORTER);
+    const MateResult r = mate_driver(mate_limits, reporter);
     clear_trans_tables();
     if (r.entry == MATE_TIMED_OUT) {
         log_printf("info string stopped before a mate in %d was found\n", moves);

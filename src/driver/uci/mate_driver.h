@@ -5,9 +5,9 @@
 
 namespace tarvik {
 
-// The shortest mate in at most `moves` moves within `limits`; its first move
-// becomes the best entry. Reports the mate or that there is none; true when
-// it found one.
-bool solve_mate(int moves, const SearchLimits& limits);
+// The shortest mate in at most `moves` moves within `limits`, its depths
+// told to `reporter`; its first move becomes the best entry. Reports that
+// there is none, or that the time ran out first; true when it found one.
+bool solve_mate(int moves, const SearchLimits& limits, const SearchReporter& reporter);
 
 }  // namespace tarvik

@@ -1,7 +1,6 @@
 #include "driver/uci/output.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +8,6 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "driver/uci/input_queue.h"
 #include "driver/words.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
@@ -29,9 +27,6 @@ constexpr int LINE_FROM_TABLE = 64;
 // currmove lines start once a search has run this long.
 constexpr int CURRMOVE_AFTER_MS = 1000;
 
-using WallClock = std::chrono::steady_clock;
-WallClock::time_point search_start;
-
 // The line last written by line_to_uci: its text, its moves, and whether it
 // ends in checkmate.
 char pv_text[PV_TEXT_SIZE];
@@ -42,15 +37,10 @@ bool line_mates = false;
 MoveWord shown_line[LINE_MOVES];
 int shown_length = 0;
 
-int64_t elapsed_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(WallClock::now() - search_start)
-        .count();
-}
-
-void print_counters(int64_t nodes) {
-    const int64_t ms = elapsed_ms();
-    log_printf(" nodes %" PRId64 " time %" PRId64 " nps %" PRId64, nodes, ms,
-               nodes * 1000 / std::max<int64_t>(ms, 1));
+void print_counters(const SearchUpdate& u) {
+    const int64_t ms = u.wall_time / US_PER_MS;
+    log_printf(" nodes %" PRId64 " time %" PRId64 " nps %" PRId64, u.total_nodes, ms,
+               u.total_nodes * 1000 / std::max<int64_t>(ms, 1));
 }
 
 // Whether the side to move has a legal move; the move stack is left as it was.
@@ -156,20 +146,20 @@ void print_thinking_info(const SearchUpdate& u) {
     keep_shown_line();
     log_printf("info depth %d", u.depth);
     print_score(u.score);
-    print_counters(u.total_nodes);
+    print_counters(u);
     log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
 }
 
 // A search out of time: its counters alone.
 void print_time_out(const SearchUpdate& u) {
     log_printf("info");
-    print_counters(u.total_nodes);
+    print_counters(u);
     log_printf("\n");
 }
 
 // The root move about to be searched, once the search has run a while.
 void print_root_move(const SearchUpdate& u) {
-    if (elapsed_ms() < CURRMOVE_AFTER_MS) return;
+    if (u.wall_time < CURRMOVE_AFTER_MS * US_PER_MS) return;
     move_to_standard_coord(u.move);
     log_printf("info depth %d currmove %s currmovenumber %d\n", u.depth, move_text, u.number);
 }
@@ -177,7 +167,7 @@ void print_root_move(const SearchUpdate& u) {
 // A depth of the mate solver without a mate: its counters alone.
 void print_mate_depth(const SearchUpdate& u) {
     log_printf("info depth %d", u.depth);
-    print_counters(u.total_nodes);
+    print_counters(u);
     log_printf(" hashfull %d\n", tt_fill_permille());
 }
 
@@ -186,29 +176,25 @@ void print_mate_found(const SearchUpdate& u) {
     line_to_uci(u.move, u.line, true);
     keep_shown_line();
     log_printf("info depth %d score mate %d", u.depth, (u.depth + 1) / 2);
-    print_counters(u.total_nodes);
+    print_counters(u);
     log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
 }
 
 }  // namespace
 
 // The take-over has no line of its own here.
-const SearchReporter UCI_REPORTER = {
-    .thinking_line = print_thinking_info,
-    .time_out = print_time_out,
-    .mate_depth_done = print_mate_depth,
-    .mate_found = print_mate_found,
-    .input_waiting = poll_during_search,
-    .root_move = print_root_move,
-};
-
-const SearchReporter UCI_DEAF_REPORTER = {
-    .thinking_line = print_thinking_info,
-    .time_out = print_time_out,
-};
+SearchReporter uci_reporter(SearchEvent (*poll)()) {
+    return {
+        .thinking_line = print_thinking_info,
+        .time_out = print_time_out,
+        .mate_depth_done = print_mate_depth,
+        .mate_found = print_mate_found,
+        .input_poll = poll,
+        .root_move = print_root_move,
+    };
+}
 
 void start_search_output() {
-    search_start = WallClock::now();
     shown_length = 0;
 }
 

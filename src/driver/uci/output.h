@@ -7,12 +7,11 @@
 
 namespace tarvik {
 
-// Info lines and the input poll of a search under go.
-extern const SearchReporter UCI_REPORTER;
-// The same lines for a search that no input may stop.
-extern const SearchReporter UCI_DEAF_REPORTER;
+// The info lines of a search under go, whose input `poll` reads (nullptr:
+// none, and no input stops the search).
+SearchReporter uci_reporter(SearchEvent (*poll)());
 
-// The counters of the next info lines start now, and no line is shown yet.
+// No line of the next search is shown yet.
 void start_search_output();
 
 // "bestmove M", with "ponder P" where the line of M has a reply.

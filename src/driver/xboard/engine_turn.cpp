@@ -29,29 +29,6 @@ int engine_clock = NO_CLOCK;
 
 namespace {
 
-// The shortest search of the processor-time rule: one step of its clock.
-constexpr int64_t SHORTEST_SEARCH_US = 100000;
-// Under st the move is sent this long before the time is up.
-constexpr int64_t FIXED_TIME_MARGIN_US = 100000;
-// On a clock, what is kept back for the GUI's lag.
-constexpr int64_t GUI_LAG_US = 30000;
-
-// The wall-clock end of a game's search, counted from the line that started
-// it: the processor-time limit (its shortest search where that is 0); under
-// st less a margin for sending the move; on a clock where that rule gives 0
-// (below 20 s) never more than the clock's share over CLOCK_SHARE_MOVES
-// moves, nor all of it.
-int64_t game_deadline() {
-    int64_t limit = std::max<int64_t>(int64_t(game_time_limit) * 1000000, SHORTEST_SEARCH_US);
-    if (fixed_time_per_move) {
-        if (game_time_limit > 0) limit -= FIXED_TIME_MARGIN_US;
-    } else if (engine_clock != NO_CLOCK && game_time_limit == 0) {
-        const int64_t clock = std::max(engine_clock, 0) * int64_t(10000);
-        limit = std::min({limit, clock / CLOCK_SHARE_MOVES, clock - GUI_LAG_US});
-    }
-    return line_read_at + std::max<int64_t>(limit, 0);
-}
-
 // A searched turn reports its wall time; a forced one needs no search.
 void choose_move() {
     if (root_count == 1) {
@@ -61,8 +38,10 @@ void choose_move() {
         return;
     }
     std::time_t start = std::time(nullptr);
-    think({.time = game_time_limit, .depth = game_depth_limit, .deadline = game_deadline()},
-          XBOARD_REPORTER);
+    const XboardTime time = {.time_limit = game_time_limit,
+                             .fixed_time = fixed_time_per_move != 0,
+                             .engine_clock = engine_clock};
+    think(xboard_turn_limits(time, game_depth_limit, line_read_at), XBOARD_REPORTER);
     std::time_t end = std::time(nullptr);
     int wall_time = int(std::difftime(end, start)) + 1;
     game_time_used += wall_time;
@@ -106,12 +85,12 @@ void analysis_search() {
     if (analysis_input_waiting()) return;
     // The solver gets a budget of its own: analysis's limit would let it run
     // for ever where there is no forced mate.
-    mate_driver({ANALYSIS_MATE_SECONDS, SEARCH_DEPTH}, XBOARD_ANALYSIS_REPORTER);
+    mate_driver({.cpu_time = ANALYSIS_MATE_SECONDS * US_PER_SECOND}, XBOARD_ANALYSIS_REPORTER);
     // The solver's horizon entries are bounds of its own narrow window, not of
     // a real search: think starts from empty tables, as a search of the
     // position alone would.
     clear_trans_tables();
-    think({ANALYZE_TIME_LIMIT, SEARCH_DEPTH}, XBOARD_ANALYSIS_REPORTER);
+    think({.depth = SEARCH_DEPTH}, XBOARD_ANALYSIS_REPORTER);
 }
 
 }  // namespace tarvik

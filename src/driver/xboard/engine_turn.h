@@ -15,8 +15,8 @@ extern int resign_count;      // consecutive turns below RESIGN_THRESHOLD
 extern int game_time_used;    // WallTime summed over every searched turn since start-up
 extern int game_time_limit;   // seconds per search of the engine's turn (st, time)
 extern int game_depth_limit;  // iterations of the engine's turn (sd; SEARCH_DEPTH after new)
-// The engine's clock as the last time command gave it, in centiseconds.
-constexpr int NO_CLOCK = -2147483647 - 1;
+// The engine's clock as the last time command gave it, in centiseconds
+// (NO_CLOCK before the first).
 extern int engine_clock;
 
 // ---- functions ----------------------------------------------------------

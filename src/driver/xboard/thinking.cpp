@@ -16,7 +16,7 @@ int node_figure(const SearchUpdate& u) {
 
 // The processor seconds of a thinking line.
 double seconds(const SearchUpdate& u) {
-    return double(u.cpu_us) / 1e6;
+    return double(u.cpu_time) / double(US_PER_SECOND);
 }
 
 // "iteration score/5 time nodes", then the SAN of the entry's move and of
@@ -67,7 +67,7 @@ const SearchReporter XBOARD_ANALYSIS_REPORTER = {
     .time_out = time_out,
     .mate_depth_done = mate_depth_done,
     .mate_found = mate_found,
-    .input_waiting = analysis_input_waiting,
+    .input_poll = [] { return analysis_input_waiting() ? SearchEvent::STOP : SearchEvent::NONE; },
 };
 
 }  // namespace tarvik
