@@ -557,6 +557,42 @@ TEST(Think, TimeLimitZeroEndsAtTheFirstClockUpdate) {
     EXPECT_EQ(history_top->key.word1, key.word1);
 }
 
+// A ponder search has no wall-clock limit until its ponderhit; from then on
+// its own limits count from the ponderhit. With a limit of 0 the search
+// ends once its first iteration is done: at the next iteration's first
+// clock look after the poll, which is asked at every look.
+struct PonderCase {
+    const char* what;
+    bool ponder;
+    SearchEvent poll;
+    bool cut;  // the search ends before its depth
+};
+
+SearchEvent ponder_poll_answer = SearchEvent::NONE;
+int last_iteration = 0;
+
+TEST(Think, PonderhitStartsTheLimits) {
+    const PonderCase cases[] = {
+        {"pondering without its ponderhit", true, SearchEvent::NONE, false},
+        {"pondering with its ponderhit", true, SearchEvent::PONDERHIT, true},
+        {"a ponderhit outside pondering", false, SearchEvent::PONDERHIT, true},
+        {"neither", false, SearchEvent::NONE, true},
+    };
+    const SearchReporter reporter = {
+        .thinking_line = [](const SearchUpdate& u) { last_iteration = u.depth; },
+        .input_poll = [] { return ponder_poll_answer; },
+    };
+    for (const PonderCase& c : cases) {
+        set_position("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8");
+        gen_root_moves();
+        ponder_poll_answer = c.poll;
+        last_iteration = 0;
+        think({.depth = 5, .wall_time = 0, .poll_step = 1, .ponder = c.ponder}, reporter);
+        EXPECT_EQ(last_iteration < 5, c.cut) << c.what << ": iteration " << last_iteration;
+        EXPECT_GE(last_iteration, 1) << c.what;
+    }
+}
+
 // Positions whose material alone passes the mate threshold: the search must
 // still run in sound windows and prefer the real mate.
 struct HugeMaterialCase {

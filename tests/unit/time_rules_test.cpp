@@ -1,0 +1,143 @@
+// The time rules: what a search may spend, from the clocks the GUI gives.
+#include "driver/time_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace tarvik;
+
+namespace {
+
+// ---- UCI: one move on a clock -----------------------------------------------
+
+struct PlanCase {
+    const char* what;
+    int64_t left, inc, togo, overhead;
+    int64_t target, most;
+};
+
+TEST(TimeRules, MoveTimeOnAClock) {
+    const PlanCase cases[] = {
+        {"sudden death", 60000, 0, NOT_GIVEN, 30, 1969, 5907},
+        {"an increment", 60000, 1000, NOT_GIVEN, 30, 2935, 8805},
+        {"a negative increment counts as none", 60000, -500, NOT_GIVEN, 30, 1969, 5907},
+        {"moves to go", 60000, 0, 10, 30, 5967, 17901},
+        {"more moves to go than the share", 60000, 0, 50, 30, 1969, 5907},
+        {"the last move of a control", 10000, 0, 1, 30, 7976, 8973},
+        {"a tiny clock", 50, 0, NOT_GIVEN, 30, 0, 0},
+        {"an overhead above the clock", 20, 0, NOT_GIVEN, 100, 0, 0},
+        {"a clock below zero", -500, 100, NOT_GIVEN, 30, 0, 0},
+        {"a huge clock and increment", 1000000000000000, 1000000000000000, NOT_GIVEN, 30,
+         199999999999994, 499999999999985},
+    };
+    for (const PlanCase& c : cases) {
+        const MoveTime t = plan_move_time(c.left, c.inc, c.togo, c.overhead);
+        EXPECT_EQ(t.target, c.target) << c.what;
+        EXPECT_EQ(t.most, c.most) << c.what;
+        EXPECT_LE(t.target, t.most) << c.what;
+    }
+}
+
+// ---- UCI: a go's wall-clock limits ----------------------------------------------
+
+struct GoCase {
+    const char* what;
+    GoClock clock;
+    bool pondered;
+    int64_t wall_time, soft_time;  // microseconds
+};
+
+TEST(TimeRules, GoLimitsOnTheWallClock) {
+    const GoCase cases[] = {
+        {"nothing named", {}, false, NO_LIMIT, NO_LIMIT},
+        {"movetime less the overhead", {.movetime = 1000}, false, 970000, NO_LIMIT},
+        {"movetime below twice the overhead: half of it", {.movetime = 40}, false, 20000, NO_LIMIT},
+        {"a clock: three targets, no iteration past half of one",
+         {.own = 60000},
+         false,
+         5907000,
+         984500},
+        {"a clock and a shorter movetime",
+         {.own = 60000, .movetime = 2000},
+         false,
+         1970000,
+         984500},
+        {"after a ponderhit: the target", {.own = 60000}, true, 1969000, 984500},
+        {"after a ponderhit, movetime alone", {.movetime = 1000}, true, 970000, NO_LIMIT},
+        {"an empty clock: the first iteration alone", {.own = 0}, false, 0, 500},
+        {"a fallback", {.fallback = true}, false, 1000000, NO_LIMIT},
+        {"a fallback below movetime",
+         {.movetime = 5000, .fallback = true},
+         false,
+         1000000,
+         NO_LIMIT},
+    };
+    for (const GoCase& c : cases) {
+        const SearchLimits limits = go_time_limits(c.clock, 30, c.pondered);
+        EXPECT_EQ(limits.wall_time, c.wall_time) << c.what;
+        EXPECT_EQ(limits.soft_time, c.soft_time) << c.what;
+        EXPECT_EQ(limits.cpu_time, NO_LIMIT) << c.what;
+    }
+}
+
+// The lag the clocks show: followed at once when it rises, slowly when it
+// falls; what is no lag leaves it alone.
+TEST(TimeRules, LagAsTheClocksShowIt) {
+    struct Case {
+        const char* what;
+        int64_t lag, before, inc, spent, now;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"a first lag", 0, 10000, 100, 500, 9550, 50},
+        {"a smaller one", 50, 10000, 100, 500, 9590, 40},
+        {"a clock that gained", 50, 10000, 100, 500, 9700, 50},
+        {"more than a second", 50, 10000, 100, 500, 8000, 50},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(watch_lag(c.lag, c.before, c.inc, c.spent, c.now), c.expected) << c.what;
+    }
+}
+
+// ---- xboard -----------------------------------------------------------------
+
+TEST(TimeRules, XboardClockGivesWholeSeconds) {
+    EXPECT_EQ(clock_time_limit(40000), 20);
+    EXPECT_EQ(clock_time_limit(39999), 19);
+    EXPECT_EQ(clock_time_limit(1999), 0);
+    EXPECT_EQ(clock_time_limit(-500), 0);
+    EXPECT_EQ(clock_time_limit(INT_MAX), 1073741);
+}
+
+TEST(TimeRules, XboardTurn) {
+    struct Case {
+        const char* what;
+        XboardTime time;
+        int64_t cpu_time, wall_time;  // microseconds
+    };
+    const Case cases[] = {
+        {"st 5: sent a margin early", {.time_limit = 5, .fixed_time = true}, 5000000, 4900000},
+        {"st 0: one clock step", {.time_limit = 0, .fixed_time = true}, 0, 100000},
+        {"no time given", {}, 0, 100000},
+        {"a clock of 10 minutes", {.time_limit = 30, .engine_clock = 60000}, 30000000, 30000000},
+        {"a clock of 15 s: one clock step", {.engine_clock = 1500}, 0, 100000},
+        {"a clock of 2 s: its share", {.engine_clock = 200}, 0, 66666},
+        {"a clock of 20 ms: none of it", {.engine_clock = 2}, 0, 0},
+        {"a clock below zero", {.engine_clock = -500}, 0, 0},
+        {"st with a clock: st rules",
+         {.time_limit = 2, .fixed_time = true, .engine_clock = 200},
+         2000000,
+         1900000},
+    };
+    for (const Case& c : cases) {
+        const SearchLimits limits = xboard_turn_limits(c.time, 7, 123456);
+        EXPECT_EQ(limits.cpu_time, c.cpu_time) << c.what;
+        EXPECT_EQ(limits.wall_time, c.wall_time) << c.what;
+        EXPECT_EQ(limits.soft_time, NO_LIMIT) << c.what;
+        EXPECT_EQ(limits.depth, 7) << c.what;
+        EXPECT_EQ(limits.start, 123456) << c.what;
+    }
+}
+
+}  // namespace
