@@ -13,6 +13,7 @@
 #include "driver/startup.h"
 #include "driver/xboard/commands.h"
 #include "driver/xboard/engine_turn.h"
+#include "driver/xboard/flags.h"
 #include "driver/xboard/game_loop.h"
 #include "fuzz/harness.h"
 #include "position/board.h"
@@ -30,16 +31,16 @@ constexpr size_t PIPE_ROOM = 60000;  // below the pipe's buffer, so the write ne
 void new_run(const uint8_t* data, size_t size) {
     close_journal_streams();
     std::strcpy(fen_buffer, INITIAL_FEN);
-    engine_side = BLACK;
-    force_mode = 0;
-    analyze_mode = 1;
-    coordinate_moves = false;
-    analysis_changed = false;
-    analyzing = 0;
-    game_time_limit = 0;
-    fixed_time_per_move = 0;
-    resign_count = 0;
-    game_time_used = 0;
+    xboard.engine_side = BLACK;
+    xboard.force_mode = 0;
+    xboard.analyze_mode = 1;
+    xboard.coordinate_moves = false;
+    xboard.analysis_changed = false;
+    xboard.analyzing = 0;
+    turn.time.time_limit = 0;
+    turn.time.fixed_time = false;
+    turn.resign_count = 0;
+    turn.game_time_used = 0;
     ply = 0;
     reset_input();
     empty_journal(919, 921);

@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "driver/startup.h"
 #include "position/check.h"
+#include "search/clock.h"
 #include "search/trans_table.h"
 
 namespace tarvik::fuzz {

@@ -7,7 +7,6 @@
 
 namespace tarvik {
 
-int analyzing = 0;
 int64_t line_read_at = 0;
 
 namespace {

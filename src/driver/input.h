@@ -7,9 +7,6 @@ namespace tarvik {
 
 constexpr int INPUT_LINE_SIZE = 256;  // 255 characters and the terminating zero
 
-// An analyze command is in force (quit and exit then leave analysis).
-extern int analyzing;
-
 // Reads the next input line (a kept line first) into `line`, which has room
 // for INPUT_LINE_SIZE characters; a longer line comes as several. Returns
 // false at the end of input.

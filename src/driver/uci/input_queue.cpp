@@ -18,56 +18,62 @@ int64_t uci_line_read_at = 0;
 
 namespace {
 
-char search_line[UCI_LINE_SIZE];  // a line read during a search
-
-// The lines that came during a search, oldest first, in a ring of text:
-// each is a byte that says whether it was too long, the time it came
-// (wall_now), its text and its terminating zero.
-char waiting[UCI_WAITING_SIZE];
-int waiting_head = 0;
-int waiting_bytes = 0;
-// Once a line finds the ring full, every later one is dropped too until the
-// ring is empty, so that the lines answered keep their order; a position
-// among them leaves no position to answer for.
-bool dropping = false;
-bool position_dropped = false;
-
-// Standard input as it arrives, and the line being put together from it: a
-// poll takes only what is there, and a line whose rest is still on its way
-// waits here for it.
 constexpr int READ_SIZE = 4096;
-char arrived[READ_SIZE];
-int arrived_next = 0;
-int arrived_end = 0;
-char partial[UCI_LINE_SIZE];
-int partial_length = 0;
-bool partial_overlong = false;
-bool input_ended = false;
+
+// The state of UCI's input.
+struct UciInput {
+    char search_line[UCI_LINE_SIZE];  // a line read during a search
+
+    // The lines that came during a search, oldest first, in a ring of text:
+    // each is a byte that says whether it was too long, the time it came
+    // (wall_now), its text and its terminating zero.
+    char waiting[UCI_WAITING_SIZE];
+    int waiting_head = 0;
+    int waiting_bytes = 0;
+    // Once a line finds the ring full, every later one is dropped too until
+    // the ring is empty, so that the lines answered keep their order; a
+    // position among them leaves no position to answer for.
+    bool dropping = false;
+    bool position_dropped = false;
+
+    // Standard input as it arrives, and the line being put together from it:
+    // a poll takes only what is there, and a line whose rest is still on its
+    // way waits here for it.
+    char arrived[READ_SIZE];
+    int arrived_next = 0;
+    int arrived_end = 0;
+    char partial[UCI_LINE_SIZE];
+    int partial_length = 0;
+    bool partial_overlong = false;
+    bool input_ended = false;
+};
+UciInput queue;
 
 // The line put together so far into `line`, and the next one begun.
 void finish_line(char* line, bool& overlong) {
-    std::memcpy(line, partial, std::size_t(partial_length));
-    line[partial_length] = '\0';
-    overlong = partial_overlong;
-    partial_length = 0;
-    partial_overlong = false;
+    std::memcpy(line, queue.partial, std::size_t(queue.partial_length));
+    line[queue.partial_length] = '\0';
+    overlong = queue.partial_overlong;
+    queue.partial_length = 0;
+    queue.partial_overlong = false;
 }
 
 // Moves what has arrived into the partial line, up to its newline: true
 // when that completed a line, which is then in `line`.
 bool take_arrived(char* line, bool& overlong) {
-    while (arrived_next < arrived_end) {
-        const char* from = arrived + arrived_next;
-        const int left = arrived_end - arrived_next;
+    while (queue.arrived_next < queue.arrived_end) {
+        const char* from = queue.arrived + queue.arrived_next;
+        const int left = queue.arrived_end - queue.arrived_next;
         const char* newline = static_cast<const char*>(std::memchr(from, '\n', std::size_t(left)));
         const int length = newline != nullptr ? int(newline - from) : left;
-        const int room = UCI_LINE_SIZE - 1 - partial_length;
-        std::memcpy(partial + partial_length, from, std::size_t(std::min(length, room)));
-        partial_length += std::min(length, room);
-        if (length > room) partial_overlong = true;
-        arrived_next += length;
+        const int room = UCI_LINE_SIZE - 1 - queue.partial_length;
+        std::memcpy(queue.partial + queue.partial_length, from,
+                    std::size_t(std::min(length, room)));
+        queue.partial_length += std::min(length, room);
+        if (length > room) queue.partial_overlong = true;
+        queue.arrived_next += length;
         if (newline != nullptr) {
-            arrived_next++;
+            queue.arrived_next++;
             finish_line(line, overlong);
             return true;
         }
@@ -84,15 +90,15 @@ enum class LineRead { LINE, NOT_YET, END };
 // whole. At the end of input a last line without its newline is whole.
 LineRead read_line(char* line, bool& overlong, bool wait, bool& read) {
     while (!take_arrived(line, overlong)) {
-        if (!input_ended && (wait || (!read && stdin_ready()))) {
+        if (!queue.input_ended && (wait || (!read && stdin_ready()))) {
             read = true;
-            arrived_next = 0;
-            arrived_end = stdin_read(arrived, READ_SIZE);
-            if (arrived_end == 0) input_ended = true;
+            queue.arrived_next = 0;
+            queue.arrived_end = stdin_read(queue.arrived, READ_SIZE);
+            if (queue.arrived_end == 0) queue.input_ended = true;
             continue;
         }
-        if (!input_ended) return LineRead::NOT_YET;
-        if (partial_length == 0 && !partial_overlong) return LineRead::END;
+        if (!queue.input_ended) return LineRead::NOT_YET;
+        if (queue.partial_length == 0 && !queue.partial_overlong) return LineRead::END;
         finish_line(line, overlong);
         return LineRead::LINE;
     }
@@ -104,64 +110,64 @@ constexpr int STAMP_BYTES = int(sizeof(int64_t));
 // Keeps `line` until the search ends; false when the ring has no room.
 bool keep_waiting(const char* line, bool overlong) {
     const int length = int(std::strlen(line));
-    if (waiting_bytes + length + 2 + STAMP_BYTES > UCI_WAITING_SIZE) return false;
+    if (queue.waiting_bytes + length + 2 + STAMP_BYTES > UCI_WAITING_SIZE) return false;
     char stamp[STAMP_BYTES];
     const int64_t now = wall_now();
     std::memcpy(stamp, &now, STAMP_BYTES);
-    int at = (waiting_head + waiting_bytes) % UCI_WAITING_SIZE;
-    waiting[at] = overlong ? 1 : 0;
+    int at = (queue.waiting_head + queue.waiting_bytes) % UCI_WAITING_SIZE;
+    queue.waiting[at] = overlong ? 1 : 0;
     for (int i = 0; i < STAMP_BYTES; i++) {
         at = (at + 1) % UCI_WAITING_SIZE;
-        waiting[at] = stamp[i];
+        queue.waiting[at] = stamp[i];
     }
     for (int i = 0; i <= length; i++) {
         at = (at + 1) % UCI_WAITING_SIZE;
-        waiting[at] = line[i];
+        queue.waiting[at] = line[i];
     }
-    waiting_bytes += length + 2 + STAMP_BYTES;
+    queue.waiting_bytes += length + 2 + STAMP_BYTES;
     return true;
 }
 
 }  // namespace
 
 void reset_uci_input() {
-    waiting_head = waiting_bytes = 0;
-    dropping = position_dropped = false;
-    arrived_next = arrived_end = 0;
-    partial_length = 0;
-    partial_overlong = false;
-    input_ended = false;
+    queue.waiting_head = queue.waiting_bytes = 0;
+    queue.dropping = queue.position_dropped = false;
+    queue.arrived_next = queue.arrived_end = 0;
+    queue.partial_length = 0;
+    queue.partial_overlong = false;
+    queue.input_ended = false;
 }
 
 void begin_line(const char* text) {
-    partial_length = int(std::strlen(text));
-    std::memcpy(partial, text, std::size_t(partial_length));
+    queue.partial_length = int(std::strlen(text));
+    std::memcpy(queue.partial, text, std::size_t(queue.partial_length));
 }
 
 bool next_line(char* line, bool& overlong) {
-    if (waiting_bytes == 0) {
+    if (queue.waiting_bytes == 0) {
         // Every line before a dropped position has been answered.
-        if (position_dropped) forget_position();
-        dropping = position_dropped = false;
+        if (queue.position_dropped) forget_position();
+        queue.dropping = queue.position_dropped = false;
         bool read = false;
         const LineRead got = read_line(line, overlong, true, read);
         uci_line_read_at = wall_now();
         return got == LineRead::LINE;
     }
-    overlong = waiting[waiting_head] != 0;
+    overlong = queue.waiting[queue.waiting_head] != 0;
     char stamp[STAMP_BYTES];
     for (int i = 0; i < STAMP_BYTES; i++) {
-        waiting_head = (waiting_head + 1) % UCI_WAITING_SIZE;
-        stamp[i] = waiting[waiting_head];
+        queue.waiting_head = (queue.waiting_head + 1) % UCI_WAITING_SIZE;
+        stamp[i] = queue.waiting[queue.waiting_head];
     }
     std::memcpy(&uci_line_read_at, stamp, STAMP_BYTES);
     int n = 0;
     do {
-        waiting_head = (waiting_head + 1) % UCI_WAITING_SIZE;
-        line[n] = waiting[waiting_head];
+        queue.waiting_head = (queue.waiting_head + 1) % UCI_WAITING_SIZE;
+        line[n] = queue.waiting[queue.waiting_head];
     } while (line[n++] != '\0');
-    waiting_head = (waiting_head + 1) % UCI_WAITING_SIZE;
-    waiting_bytes -= n + 1 + STAMP_BYTES;
+    queue.waiting_head = (queue.waiting_head + 1) % UCI_WAITING_SIZE;
+    queue.waiting_bytes -= n + 1 + STAMP_BYTES;
     return true;
 }
 
@@ -169,11 +175,11 @@ SearchEvent read_during_search(bool block) {
     bool read = false;
     while (true) {
         bool overlong;
-        const LineRead got = read_line(search_line, overlong, block, read);
+        const LineRead got = read_line(queue.search_line, overlong, block, read);
         if (got == LineRead::NOT_YET) return SearchEvent::NONE;
         if (got == LineRead::END) return SearchEvent::QUIT;
         char word[WORD_SIZE];
-        if (first_word(search_line, word) == nullptr) continue;
+        if (first_word(queue.search_line, word) == nullptr) continue;
         if (overlong) {
             // Its notice comes in its turn.
         } else if (is(word, "isready")) {
@@ -186,9 +192,9 @@ SearchEvent read_during_search(bool block) {
         } else if (is(word, "ponderhit")) {
             return SearchEvent::PONDERHIT;
         }
-        dropping = dropping || !keep_waiting(search_line, overlong);
-        if (dropping) {
-            if (is(word, "position")) position_dropped = true;
+        queue.dropping = queue.dropping || !keep_waiting(queue.search_line, overlong);
+        if (queue.dropping) {
+            if (is(word, "position")) queue.position_dropped = true;
             log_printf("info string too many lines wait for the search, %s is dropped\n", word);
         }
     }

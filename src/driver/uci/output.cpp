@@ -27,15 +27,19 @@ constexpr int LINE_FROM_TABLE = 64;
 // currmove lines start once a search has run this long.
 constexpr int CURRMOVE_AFTER_MS = 1000;
 
-// The line last written by line_to_uci: its text, its moves, and whether it
-// ends in checkmate.
-char pv_text[PV_TEXT_SIZE];
-MoveWord line_moves[LINE_MOVES];
-int line_length = 0;
-bool line_mates = false;
-// The moves of the last info line with a line: bestmove's ponder reads it.
-MoveWord shown_line[LINE_MOVES];
-int shown_length = 0;
+// The state of UCI's search output.
+struct UciOutput {
+    // The line last written by line_to_uci: its text, its moves, and whether
+    // it ends in checkmate.
+    char pv_text[PV_TEXT_SIZE];
+    MoveWord line_moves[LINE_MOVES];
+    int line_length = 0;
+    bool line_mates = false;
+    // The moves of the last info line with a line: bestmove's ponder reads it.
+    MoveWord shown_line[LINE_MOVES];
+    int shown_length = 0;
+};
+UciOutput out;
 
 void print_counters(const SearchUpdate& u) {
     const int64_t ms = u.wall_time / US_PER_MS;
@@ -85,9 +89,9 @@ bool add_to_line(MoveWord m, int& length) {
     move_to_standard_coord(m);
     const int width = int(std::strlen(move_text)) + 1;
     if (length + width >= PV_TEXT_SIZE) return false;
-    std::snprintf(pv_text + length, PV_TEXT_SIZE - length, " %s", move_text);
+    std::snprintf(out.pv_text + length, PV_TEXT_SIZE - length, " %s", move_text);
     length += width;
-    line_moves[line_length++] = m;
+    out.line_moves[out.line_length++] = m;
     return true;
 }
 
@@ -100,8 +104,8 @@ bool add_to_line(MoveWord m, int& length) {
 void line_to_uci(MoveWord move, const MoveWord* rest, bool fill) {
     int made = 0;
     int length = 0;
-    pv_text[0] = '\0';
-    line_length = 0;
+    out.pv_text[0] = '\0';
+    out.line_length = 0;
     bool repeated = false;
     for (MoveWord m = move; m != MOVE_NONE && move_flags(m) != MOVE_NULL; m = *rest++) {
         move_to_san(m);
@@ -118,23 +122,23 @@ void line_to_uci(MoveWord move, const MoveWord* rest, bool fill) {
         make_move(m);
         made++;
     }
-    line_mates = made > 0 && in_check() && !has_legal_move();
+    out.line_mates = made > 0 && in_check() && !has_legal_move();
     while (made-- > 0) unmake_move();
 }
 
 void keep_shown_line() {
-    std::copy(line_moves, line_moves + line_length, shown_line);
-    shown_length = line_length;
+    std::copy(out.line_moves, out.line_moves + out.line_length, out.shown_line);
+    out.shown_length = out.line_length;
 }
 
 // "cp X" with X = score / 3, a pawn being 300. A mate score carries no
 // distance: "mate N" only where the line ends in that mate, N the mating
 // side's moves, negative when the engine is the one mated.
 void print_score(int score) {
-    if (score > MATE_THRESHOLD && line_mates && line_length % 2 == 1) {
-        log_printf(" score mate %d", (line_length + 1) / 2);
-    } else if (score < -MATE_THRESHOLD && line_mates && line_length % 2 == 0) {
-        log_printf(" score mate -%d", line_length / 2);
+    if (score > MATE_THRESHOLD && out.line_mates && out.line_length % 2 == 1) {
+        log_printf(" score mate %d", (out.line_length + 1) / 2);
+    } else if (score < -MATE_THRESHOLD && out.line_mates && out.line_length % 2 == 0) {
+        log_printf(" score mate -%d", out.line_length / 2);
     } else {
         log_printf(" score cp %ld", std::lround(score / 3.0));
     }
@@ -147,7 +151,7 @@ void print_thinking_info(const SearchUpdate& u) {
     log_printf("info depth %d", u.depth);
     print_score(u.score);
     print_counters(u);
-    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
+    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), out.pv_text);
 }
 
 // A search out of time: its counters alone.
@@ -177,7 +181,7 @@ void print_mate_found(const SearchUpdate& u) {
     keep_shown_line();
     log_printf("info depth %d score mate %d", u.depth, (u.depth + 1) / 2);
     print_counters(u);
-    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), pv_text);
+    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), out.pv_text);
 }
 
 }  // namespace
@@ -195,17 +199,17 @@ SearchReporter uci_reporter(SearchEvent (*poll)()) {
 }
 
 void start_search_output() {
-    shown_length = 0;
+    out.shown_length = 0;
 }
 
 void print_bestmove(MoveWord best) {
     MoveWord reply = MOVE_NONE;
-    if (shown_length > 0 && shown_line[0] == best) {
-        if (shown_length > 1) reply = shown_line[1];
+    if (out.shown_length > 0 && out.shown_line[0] == best) {
+        if (out.shown_length > 1) reply = out.shown_line[1];
     } else {
         constexpr MoveWord NO_LINE[] = {MOVE_NONE};
         line_to_uci(best, NO_LINE, true);
-        if (line_length > 1) reply = line_moves[1];
+        if (out.line_length > 1) reply = out.line_moves[1];
     }
     move_to_standard_coord(best);
     log_printf("bestmove %s", move_text);

@@ -12,6 +12,7 @@
 #include "driver/time_rules.h"
 #include "driver/words.h"
 #include "driver/xboard/engine_turn.h"
+#include "driver/xboard/flags.h"
 #include "driver/xboard/game_loop.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"
@@ -22,10 +23,6 @@
 #include "search/trans_table.h"
 
 namespace tarvik {
-
-int fixed_time_per_move = 0;
-bool coordinate_moves = false;
-bool analysis_changed = false;
 
 namespace {
 
@@ -92,17 +89,17 @@ void set_board(const char* args) {
     } else {
         empty_journal(794, 795);
     }
-    engine_side = fen_white_to_move ? BLACK : WHITE;
+    xboard.engine_side = fen_white_to_move ? BLACK : WHITE;
 }
 
 // The search itself runs at the read step of every pass while analysing
 // (game_loop), with its own limit: the game's limit is never replaced, so
 // leaving analysis needs to give nothing back.
 void start_analysis() {
-    analyzing = 1;
-    analyze_mode = 1;
-    force_mode = 1;
-    analysis_changed = true;
+    xboard.analyzing = 1;
+    xboard.analyze_mode = 1;
+    xboard.force_mode = 1;
+    xboard.analysis_changed = true;
 }
 
 // A word that is no command may be a move: appended when it fits a legal one.
@@ -122,26 +119,26 @@ void interpret_command(const char* word, const char* line) {
     int value;
 
     if (is(word, "go")) {
-        force_mode = 0;
-        analyze_mode = 0;
-        engine_side = side_to_move;
+        xboard.force_mode = 0;
+        xboard.analyze_mode = 0;
+        xboard.engine_side = side_to_move;
     } else if (is(word, "quit") || is(word, "exit")) {
-        if (analyzing) {
-            analyzing = 0;
-            analyze_mode = 0;
+        if (xboard.analyzing) {
+            xboard.analyzing = 0;
+            xboard.analyze_mode = 0;
             return;
         }
         log_printf("\nTARVIK says 'goodbye'\n");
         end_program(0);
     } else if (is(word, "force")) {
-        force_mode = 1;
+        xboard.force_mode = 1;
     } else if (is(word, "new")) {
         unbuffer_streams();
         empty_journal(681, 682);
-        force_mode = 0;
-        game_depth_limit = SEARCH_DEPTH;
+        xboard.force_mode = 0;
+        turn.depth_limit = SEARCH_DEPTH;
         std::strcpy(fen_buffer, INITIAL_FEN);
-        engine_side = BLACK;
+        xboard.engine_side = BLACK;
     } else if (is(word, "protover")) {
         send_features();
     } else if (is(word, "ping")) {
@@ -153,21 +150,21 @@ void interpret_command(const char* word, const char* line) {
         }
     } else if (is(word, "st")) {
         if (read_int(args, value)) {
-            game_time_limit = value;
-            fixed_time_per_move = 1;
+            turn.time.time_limit = value;
+            turn.time.fixed_time = true;
         }
     } else if (is(word, "sd")) {
-        if (read_int(args, value)) game_depth_limit = std::clamp(value, 1, SEARCH_DEPTH);
+        if (read_int(args, value)) turn.depth_limit = std::clamp(value, 1, SEARCH_DEPTH);
     } else if (is(word, "time")) {
         // One twentieth of the remaining centiseconds, in whole seconds. GUIs
         // send the clock under a fixed time per move too; it does not count then.
-        if (!fixed_time_per_move && read_int(args, value)) {
-            game_time_limit = clock_time_limit(value);
-            engine_clock = value;
+        if (!turn.time.fixed_time && read_int(args, value)) {
+            turn.time.time_limit = clock_time_limit(value);
+            turn.time.engine_clock = value;
         }
     } else if (is(word, "level")) {
         // A clock control: from now on time sets the time per search.
-        fixed_time_per_move = 0;
+        turn.time.fixed_time = false;
     } else if (is(word, "undo")) {
         remove_journal_moves(1, 881, 882, 883);
     } else if (is(word, "remove")) {
@@ -177,11 +174,11 @@ void interpret_command(const char* word, const char* line) {
     } else if (is(word, "analyze")) {
         start_analysis();
     } else if (is(word, "result")) {
-        force_mode = 1;
+        xboard.force_mode = 1;
     } else if (is(word, "accepted") || is(word, "rejected")) {
         // The moves go out in SAN unless the GUI cannot read it.
         if (first_word(args, next) != nullptr && is(next, "san"))
-            coordinate_moves = is(word, "rejected");
+            xboard.coordinate_moves = is(word, "rejected");
     } else if (is(word, "xboard")) {
         log_printf("feature done=0\n");
     } else {

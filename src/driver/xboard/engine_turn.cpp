@@ -9,7 +9,7 @@
 #include "driver/input.h"
 #include "driver/journal.h"
 #include "driver/time_rules.h"
-#include "driver/xboard/commands.h"
+#include "driver/xboard/flags.h"
 #include "driver/xboard/game_loop.h"
 #include "driver/xboard/thinking.h"
 #include "movegen/movegen.h"
@@ -21,11 +21,7 @@
 
 namespace tarvik {
 
-int resign_count = 0;
-int game_time_used = 0;
-int game_time_limit = 0;
-int game_depth_limit = SEARCH_DEPTH;
-int engine_clock = NO_CLOCK;
+EngineTurn turn;
 
 namespace {
 
@@ -38,29 +34,26 @@ void choose_move() {
         return;
     }
     std::time_t start = std::time(nullptr);
-    const XboardTime time = {.time_limit = game_time_limit,
-                             .fixed_time = fixed_time_per_move != 0,
-                             .engine_clock = engine_clock};
-    think(xboard_turn_limits(time, game_depth_limit, line_read_at), XBOARD_REPORTER);
+    think(xboard_turn_limits(turn.time, turn.depth_limit, line_read_at), XBOARD_REPORTER);
     std::time_t end = std::time(nullptr);
     int wall_time = int(std::difftime(end, start)) + 1;
-    game_time_used += wall_time;
-    log_printf("\nWallTime=%d GameTimeUsed=%d\n", wall_time, game_time_used);
+    turn.game_time_used += wall_time;
+    log_printf("\nWallTime=%d GameTimeUsed=%d\n", wall_time, turn.game_time_used);
 }
 
 // Counts the turns in a row whose chosen score is lost; the fifth resigns,
 // and the move is still played.
 void apply_resign_rule() {
     if (chosen_score >= RESIGN_THRESHOLD) {
-        resign_count = 0;
+        turn.resign_count = 0;
         return;
     }
-    if (resign_count > 1) log_printf("tarvik thinking about resigning ..\n");
-    resign_count++;
-    if (resign_count == RESIGN_TURNS) {
+    if (turn.resign_count > 1) log_printf("tarvik thinking about resigning ..\n");
+    turn.resign_count++;
+    if (turn.resign_count == RESIGN_TURNS) {
         log_printf("\ntarvik resigns\n\n");
         log_printf("\ncomputer resigns\n");
-        force_mode = 1;
+        xboard.force_mode = 1;
     }
 }
 
@@ -73,7 +66,7 @@ void engine_turn() {
     move_to_san(chosen.move);
     char san[MOVE_TEXT_SIZE];
     std::memcpy(san, move_text, sizeof san);
-    if (coordinate_moves) move_to_standard_coord(chosen.move);
+    if (xboard.coordinate_moves) move_to_standard_coord(chosen.move);
     log_printf("\n");
     log_printf("\nmove %s\n", move_text);
     journal_append(621, 623, "%7s tarvik %.3f\n", san, double(chosen.score));

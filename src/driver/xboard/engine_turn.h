@@ -1,6 +1,8 @@
 // The engine's own move inside a pass, and the search of the analyze command.
 #pragma once
 
+#include "driver/time_rules.h"
+
 namespace tarvik {
 
 // ---- constants ----------------------------------------------------------
@@ -11,13 +13,17 @@ constexpr int ANALYSIS_MATE_SECONDS = 5;  // processor time of the mate solver b
 
 // ---- globals ------------------------------------------------------------
 
-extern int resign_count;      // consecutive turns below RESIGN_THRESHOLD
-extern int game_time_used;    // WallTime summed over every searched turn since start-up
-extern int game_time_limit;   // seconds per search of the engine's turn (st, time)
-extern int game_depth_limit;  // iterations of the engine's turn (sd; SEARCH_DEPTH after new)
-// The engine's clock as the last time command gave it, in centiseconds
-// (NO_CLOCK before the first).
-extern int engine_clock;
+// What the engine's turns count and what they may spend.
+struct EngineTurn {
+    int resign_count = 0;    // consecutive turns below RESIGN_THRESHOLD
+    int game_time_used = 0;  // WallTime summed over every searched turn since start-up
+    // The time of a search (st, time and level: its `time_limit` in seconds,
+    // st in force until level, the engine's clock), and its iterations (sd;
+    // SEARCH_DEPTH after new).
+    XboardTime time;
+    int depth_limit = SEARCH_DEPTH;
+};
+extern EngineTurn turn;
 
 // ---- functions ----------------------------------------------------------
 

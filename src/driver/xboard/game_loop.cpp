@@ -9,6 +9,7 @@
 #include "driver/words.h"
 #include "driver/xboard/commands.h"
 #include "driver/xboard/engine_turn.h"
+#include "driver/xboard/flags.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"
@@ -20,9 +21,6 @@
 namespace tarvik {
 
 char fen_buffer[FEN_BUFFER_SIZE] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-int engine_side = BLACK;
-int force_mode = 0;
-int analyze_mode = 1;
 
 namespace {
 
@@ -55,14 +53,14 @@ void replay_journal() {
 // shows a mate.)
 void announce_game_end() {
     if (in_check()) {
-        if (analyze_mode) {
+        if (xboard.analyze_mode) {
             // Ends its line: a pong after it must begin one.
             log_printf(" >>> Shortest Mate Found <<< \n");
         } else {
             log_printf("%sis mate!\n", SIDE_NAME[side_to_move]);
             log_printf(side_to_move == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
         }
-    } else if (!analyze_mode) {
+    } else if (!xboard.analyze_mode) {
         log_printf("stale mate!\n");
         log_printf("1/2-1/2 {stalemate}\n");
     }
@@ -78,10 +76,10 @@ Analysed analysed = {false, {0, 0}};
 
 void analyse_unless_done() {
     const PositionKey& key = history_top->key;
-    if (!analysis_changed && analysed.valid && analysed.key.word0 == key.word0 &&
+    if (!xboard.analysis_changed && analysed.valid && analysed.key.word0 == key.word0 &&
         analysed.key.word1 == key.word1)
         return;
-    analysis_changed = false;
+    xboard.analysis_changed = false;
     analysis_search();
     // A search that a line ended is not done: that line may change nothing.
     analysed = {!analysis_input_waiting(), key};
@@ -111,7 +109,7 @@ bool read_command(char* line, char* word, const char*& first_line) {
 }  // namespace
 
 void game_loop(int side, const char* first_line) {
-    engine_side = side;
+    xboard.engine_side = side;
     char line[INPUT_LINE_SIZE];
     char word[WORD_SIZE];
     while (true) {
@@ -128,14 +126,14 @@ void game_loop(int side, const char* first_line) {
         gen_root_moves();
         if (root_count == 0) {
             announce_game_end();
-        } else if (side_to_move == engine_side && force_mode == 0) {
+        } else if (side_to_move == xboard.engine_side && xboard.force_mode == 0) {
             engine_turn();
             continue;
         }
 
         // While analysing, the position just replayed is analysed before the
         // next line is read, unless one is already waiting or it is done.
-        if (analyzing) analyse_unless_done();
+        if (xboard.analyzing) analyse_unless_done();
 
         // One line of input for the interpreter: the one that chose this
         // protocol first.

@@ -9,9 +9,6 @@ namespace tarvik {
 // ---- globals ------------------------------------------------------------
 
 extern char fen_buffer[FEN_BUFFER_SIZE];  // the position every pass starts from
-extern int engine_side;                   // WHITE or BLACK
-extern int force_mode;                    // 1: the engine does not move
-extern int analyze_mode;                  // 1 until go: decides how a finished game is announced
 
 // ---- functions ----------------------------------------------------------
 

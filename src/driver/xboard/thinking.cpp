@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "driver/input.h"
-#include "driver/xboard/commands.h"
+#include "driver/xboard/flags.h"
 #include "notation/notation.h"
 
 namespace tarvik {
@@ -23,13 +23,13 @@ double seconds(const SearchUpdate& u) {
 // the line behind it, and a newline.
 void thinking_line(const SearchUpdate& u) {
     log_printf("%d %.f %.0f %d ", u.depth, u.score / 5.0, seconds(u), node_figure(u));
-    print_pv(u.move, u.line, coordinate_moves);
+    print_pv(u.move, u.line, xboard.coordinate_moves);
     log_printf("\n");
 }
 
 void takeover(const SearchUpdate& u) {
     log_printf("%d", u.depth);
-    print_pv(u.move, u.line, coordinate_moves);
+    print_pv(u.move, u.line, xboard.coordinate_moves);
     log_printf(" %.f\n", double(u.score));
 }
 
@@ -47,7 +47,7 @@ void mate_depth_done(const SearchUpdate& u) {
 }
 
 void mate_found(const SearchUpdate& u) {
-    print_pv(u.move, u.line, coordinate_moves);
+    print_pv(u.move, u.line, xboard.coordinate_moves);
     log_printf(" %.3f\n", double(u.score));
 }
 

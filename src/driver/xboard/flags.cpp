@@ -1,0 +1,7 @@
+#include "driver/xboard/flags.h"
+
+namespace tarvik {
+
+XboardFlags xboard;
+
+}  // namespace tarvik
