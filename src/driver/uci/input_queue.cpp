@@ -6,7 +6,6 @@
 
 #include "base/log.h"
 #include "driver/stdin_port.h"
-#include "driver/uci/game_record.h"
 #include "driver/words.h"
 #include "search/clock.h"
 
@@ -35,6 +34,7 @@ struct UciInput {
     // position among them leaves no position to answer for.
     bool dropping = false;
     bool position_dropped = false;
+    bool position_forgotten = false;  // for take_dropped_position
 
     // Standard input as it arrives, and the line being put together from it:
     // a poll takes only what is there, and a line whose rest is still on its
@@ -132,7 +132,7 @@ bool keep_waiting(const char* line, bool overlong) {
 
 void reset_uci_input() {
     queue.waiting_head = queue.waiting_bytes = 0;
-    queue.dropping = queue.position_dropped = false;
+    queue.dropping = queue.position_dropped = queue.position_forgotten = false;
     queue.arrived_next = queue.arrived_end = 0;
     queue.partial_length = 0;
     queue.partial_overlong = false;
@@ -147,7 +147,7 @@ void begin_line(const char* text) {
 bool next_line(char* line, bool& overlong) {
     if (queue.waiting_bytes == 0) {
         // Every line before a dropped position has been answered.
-        if (queue.position_dropped) forget_position();
+        queue.position_forgotten = queue.position_dropped;
         queue.dropping = queue.position_dropped = false;
         bool read = false;
         const LineRead got = read_line(line, overlong, true, read);
@@ -169,6 +169,12 @@ bool next_line(char* line, bool& overlong) {
     queue.waiting_head = (queue.waiting_head + 1) % UCI_WAITING_SIZE;
     queue.waiting_bytes -= n + 1 + STAMP_BYTES;
     return true;
+}
+
+bool take_dropped_position() {
+    const bool dropped = queue.position_forgotten;
+    queue.position_forgotten = false;
+    return dropped;
 }
 
 SearchEvent read_during_search(bool block) {

@@ -32,6 +32,11 @@ void reset_uci_input();
 // at the end of input.
 bool next_line(char* line, bool& overlong);
 
+// True once after next_line has given the last line before a position that
+// was dropped for want of room: the position is then one that could not be
+// taken.
+bool take_dropped_position();
+
 // The start of the line that next_line reads next: the part of the first
 // line that the choice of protocol has read.
 void begin_line(const char* text);

@@ -77,9 +77,11 @@ void uci_loop(const char* first_line, bool whole) {
         begin_line(first_line);
         next_line(command_line, command_overlong);
     }
-    do {
+    while (true) {
         interpret_uci(command_line, command_overlong);
-    } while (next_line(command_line, command_overlong));
+        if (!next_line(command_line, command_overlong)) return;
+        if (take_dropped_position()) forget_position();
+    }
 }
 
 }  // namespace tarvik
