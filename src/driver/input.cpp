@@ -8,13 +8,13 @@
 namespace tarvik {
 
 int64_t line_read_at = 0;
+bool input_ended = false;
 
 namespace {
 
 char kept_line[INPUT_LINE_SIZE];
 int64_t kept_at;
 bool line_kept = false;
-bool input_ended = false;
 
 bool read_raw(char* line) {
     if (input_ended) return false;

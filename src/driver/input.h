@@ -7,6 +7,9 @@ namespace tarvik {
 
 constexpr int INPUT_LINE_SIZE = 256;  // 255 characters and the terminating zero
 
+// The end of standard input has been seen, by this reader or by UCI's.
+extern bool input_ended;
+
 // Reads the next input line (a kept line first) into `line`, which has room
 // for INPUT_LINE_SIZE characters; a longer line comes as several. Returns
 // false at the end of input.

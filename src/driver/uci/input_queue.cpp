@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "driver/input.h"
 #include "driver/stdin_port.h"
 #include "driver/words.h"
 #include "search/clock.h"
@@ -45,7 +46,6 @@ struct UciInput {
     char partial[UCI_LINE_SIZE];
     int partial_length = 0;
     bool partial_overlong = false;
-    bool input_ended = false;
 };
 UciInput queue;
 
@@ -90,14 +90,14 @@ enum class LineRead { LINE, NOT_YET, END };
 // whole. At the end of input a last line without its newline is whole.
 LineRead read_line(char* line, bool& overlong, bool wait, bool& read) {
     while (!take_arrived(line, overlong)) {
-        if (!queue.input_ended && (wait || (!read && stdin_ready()))) {
+        if (!input_ended && (wait || (!read && stdin_ready()))) {
             read = true;
             queue.arrived_next = 0;
             queue.arrived_end = stdin_read(queue.arrived, READ_SIZE);
-            if (queue.arrived_end == 0) queue.input_ended = true;
+            if (queue.arrived_end == 0) input_ended = true;
             continue;
         }
-        if (!queue.input_ended) return LineRead::NOT_YET;
+        if (!input_ended) return LineRead::NOT_YET;
         if (queue.partial_length == 0 && !queue.partial_overlong) return LineRead::END;
         finish_line(line, overlong);
         return LineRead::LINE;
@@ -136,7 +136,6 @@ void reset_uci_input() {
     queue.arrived_next = queue.arrived_end = 0;
     queue.partial_length = 0;
     queue.partial_overlong = false;
-    queue.input_ended = false;
 }
 
 void begin_line(const char* text) {

@@ -21,8 +21,8 @@ constexpr int UCI_WAITING_SIZE = 4 * 1024 * 1024;
 extern char* tokens[MAX_TOKENS];
 extern int token_count;
 
-// Forgets the waiting lines, what was read of the next one and a seen end
-// of input.
+// Forgets the waiting lines and what was read of the next one (the end
+// of input is driver/input.h's).
 void reset_uci_input();
 
 // A line kept during the last search first, then standard input; without
