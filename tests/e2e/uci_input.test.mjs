@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import { Chess } from 'chess.js';
 import { journal, startTarvik } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const BESTMOVE = /(?:^|\n)bestmove (\S+)(?: ponder \S+)?\n/;
 // The ceiling of every wait for a bestmove that a search's own limit ends.
@@ -107,5 +108,3 @@ test('the first line is read whole by the protocol it chooses', async () => {
   x.send('ping 8');
   assert.match((await x.expect('pong 8\n')).before, /(?:^|\n)pong 7\n$/);
 });
-
-await run();
