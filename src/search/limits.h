@@ -44,6 +44,9 @@ enum class SearchEvent { NONE, STOP, QUIT, PONDERHIT };
 // The line of a result that has none.
 inline constexpr MoveWord NO_LINE[] = {MOVE_NONE};
 
+// One result of a search as its reporter gets it: what a GUI shows of an
+// iteration, a root move or a depth of the mate solver. Lines with more than
+// one result per iteration (MultiPV) would add their index here.
 struct SearchUpdate {
     int depth = 0;                   // think's iteration, or the mate solver's depth
     int entry = 0;                   // the root entry it is about
