@@ -39,7 +39,8 @@ MoveTime plan_move_time(int64_t left, int64_t inc, int64_t togo, int64_t overhea
     return {target, std::min(target * 3, last ? usable * 9 / 10 : usable / 2)};
 }
 
-SearchLimits go_time_limits(const GoClock& c, int64_t overhead, bool pondered) {
+SearchLimits go_time_limits(const GoClock& c, int64_t overhead, int64_t lag, bool pondered) {
+    overhead = std::max(overhead, lag);
     SearchLimits limits;
     int64_t most = NOT_GIVEN;  // ms
     if (c.own != NOT_GIVEN) {

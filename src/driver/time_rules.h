@@ -77,14 +77,15 @@ struct GoClock {
 };
 
 // The wall-clock limits of a go (wall_time, soft_time; NO_LIMIT for none)
-// with `overhead` ms a move: the clock's plan, movetime less the overhead
+// with the Move Overhead `overhead` ms a move, or the `lag` the clocks have
+// shown where that is more: the clock's plan, movetime less the overhead
 // (at least half of it), and FALLBACK_MS at most for a fallback. Each
 // iteration takes about twice as long as all before it: none starts past
 // half the target, so that a move takes the target on average. With
 // `pondered`, the time after a ponderhit: the pondering has done the work
 // of the iterations before, so on a clock the move takes its target, not
 // the hard limit that an iteration begun while pondering would run into.
-SearchLimits go_time_limits(const GoClock& c, int64_t overhead, bool pondered);
+SearchLimits go_time_limits(const GoClock& c, int64_t overhead, int64_t lag, bool pondered);
 
 // The lag as the clocks show it after a timed answer of `spent` ms, given
 // with the mover's clock `before` and increment `inc`, when the mover's

@@ -44,37 +44,38 @@ TEST(TimeRules, MoveTimeOnAClock) {
 struct GoCase {
     const char* what;
     GoClock clock;
+    int64_t lag;
     bool pondered;
     int64_t wall_time, soft_time;  // microseconds
 };
 
 TEST(TimeRules, GoLimitsOnTheWallClock) {
     const GoCase cases[] = {
-        {"nothing named", {}, false, NO_LIMIT, NO_LIMIT},
-        {"movetime less the overhead", {.movetime = 1000}, false, 970000, NO_LIMIT},
-        {"movetime below twice the overhead: half of it", {.movetime = 40}, false, 20000, NO_LIMIT},
-        {"a clock: three targets, no iteration past half of one",
-         {.own = 60000},
-         false,
-         5907000,
-         984500},
-        {"a clock and a shorter movetime",
+        {"nothing named", {}, 0, false, NO_LIMIT, NO_LIMIT},
+        {"movetime less the overhead", {.movetime = 1000}, 0, false, 970000, NO_LIMIT},
+        {"movetime below twice the overhead", {.movetime = 40}, 0, false, 20000, NO_LIMIT},
+        {"a clock: three targets, none begun", {.own = 60000}, 0, false, 5907000, 984500},
+        {"a clock, a shorter movetime",
          {.own = 60000, .movetime = 2000},
+         0,
          false,
          1970000,
          984500},
-        {"after a ponderhit: the target", {.own = 60000}, true, 1969000, 984500},
-        {"after a ponderhit, movetime alone", {.movetime = 1000}, true, 970000, NO_LIMIT},
-        {"an empty clock: the first iteration alone", {.own = 0}, false, 0, 500},
-        {"a fallback", {.fallback = true}, false, 1000000, NO_LIMIT},
+        {"after a ponderhit: the target", {.own = 60000}, 0, true, 1969000, 984500},
+        {"after a ponderhit, movetime", {.movetime = 1000}, 0, true, 970000, NO_LIMIT},
+        {"an empty clock", {.own = 0}, 0, false, 0, 500},
+        {"a fallback", {.fallback = true}, 0, false, 1000000, NO_LIMIT},
         {"a fallback below movetime",
          {.movetime = 5000, .fallback = true},
+         0,
          false,
          1000000,
          NO_LIMIT},
+        {"a lag above the overhead", {.movetime = 1000}, 200, false, 800000, NO_LIMIT},
+        {"a lag below it", {.movetime = 1000}, 10, false, 970000, NO_LIMIT},
     };
     for (const GoCase& c : cases) {
-        const SearchLimits limits = go_time_limits(c.clock, 30, c.pondered);
+        const SearchLimits limits = go_time_limits(c.clock, 30, c.lag, c.pondered);
         EXPECT_EQ(limits.wall_time, c.wall_time) << c.what;
         EXPECT_EQ(limits.soft_time, c.soft_time) << c.what;
         EXPECT_EQ(limits.cpu_time, NO_LIMIT) << c.what;

@@ -117,10 +117,6 @@ GoLimits parse_go() {
     return g;
 }
 
-int64_t move_overhead() {
-    return std::max<int64_t>(option_value(MOVE_OVERHEAD), lag_watch.lag);
-}
-
 // Whether `g` names a clock of either side, an increment or moves to go.
 bool names_a_clock(const GoLimits& g) {
     return g.wtime != NOT_GIVEN || g.btime != NOT_GIVEN || g.winc != NOT_GIVEN ||
@@ -157,7 +153,8 @@ SearchLimits search_limits(const GoLimits& g, int64_t start) {
                                .movestogo = g.movestogo,
                                .movetime = g.movetime,
                                .fallback = missing_limit(g) != nullptr};
-        const SearchLimits time = go_time_limits(clock, move_overhead(), g.ponder);
+        const SearchLimits time =
+            go_time_limits(clock, option_value(MOVE_OVERHEAD), lag_watch.lag, g.ponder);
         limits.wall_time = time.wall_time;
         limits.soft_time = time.soft_time;
     }
