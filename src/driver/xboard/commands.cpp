@@ -13,7 +13,6 @@
 #include "driver/words.h"
 #include "driver/xboard/engine_turn.h"
 #include "driver/xboard/flags.h"
-#include "driver/xboard/game_loop.h"
 #include "movegen/movegen.h"
 #include "notation/input.h"
 #include "notation/notation.h"

@@ -10,7 +10,6 @@
 #include "driver/journal.h"
 #include "driver/time_rules.h"
 #include "driver/xboard/flags.h"
-#include "driver/xboard/game_loop.h"
 #include "driver/xboard/thinking.h"
 #include "movegen/movegen.h"
 #include "notation/notation.h"

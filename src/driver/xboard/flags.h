@@ -1,9 +1,13 @@
-// The xboard driver's flags, which its commands set and its passes read.
+// The xboard driver's state, which its commands set and its passes read:
+// the position every pass starts from and the flags.
 #pragma once
 
+#include "driver/fen_text.h"
 #include "position/board.h"
 
 namespace tarvik {
+
+extern char fen_buffer[FEN_BUFFER_SIZE];  // the position every pass starts from
 
 struct XboardFlags {
     int engine_side = BLACK;  // WHITE or BLACK

@@ -20,8 +20,6 @@
 
 namespace tarvik {
 
-char fen_buffer[FEN_BUFFER_SIZE] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 namespace {
 
 // The start position, then every journal move on top of it.

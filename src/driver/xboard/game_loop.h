@@ -2,15 +2,7 @@
 // journal, then lets the engine move or hands one input line to the commands.
 #pragma once
 
-#include "driver/fen_text.h"
-
 namespace tarvik {
-
-// ---- globals ------------------------------------------------------------
-
-extern char fen_buffer[FEN_BUFFER_SIZE];  // the position every pass starts from
-
-// ---- functions ----------------------------------------------------------
 
 // Runs passes with the engine playing `side` until standard input ends;
 // `first_line`, the command that chose xboard, is the first line read.
