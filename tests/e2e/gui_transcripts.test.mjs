@@ -11,7 +11,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
 import { startTarvik, tempDir } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { test } from 'node:test';
+import './lib/harness.mjs';
 
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), 'fixtures', 'gui');
 
@@ -189,5 +190,3 @@ test('UCI set-ups: polyglot with Hash, PyChess, Scid, ChessX and GNOME Chess', a
     await replayUci(e, transcript(name));
   }
 });
-
-await run();
