@@ -28,8 +28,8 @@ void reset_uci_input();
 // A line kept during the last search first, then standard input; without
 // its newline. A line longer than the buffer comes back cut, with
 // `overlong` set (the rest of it is read and dropped). Once the kept lines
-// are answered, a position dropped among them refuses the position. False
-// at the end of input.
+// are answered, take_dropped_position tells of a position dropped among
+// them. False at the end of input.
 bool next_line(char* line, bool& overlong);
 
 // True once after next_line has given the last line before a position that
