@@ -35,6 +35,12 @@ struct SearchLimits {
     // Pondering: the wall-clock limits count from the ponderhit instead, and
     // until it comes there are none.
     bool ponder = false;
+    // Root moves given exact scores in each iteration, best first (MultiPV);
+    // 1 is the single line with its zero-window scan.
+    int lines = 1;
+    // No iteration after the first starts once the search has entered this
+    // many positions (a limited strength's budget).
+    int64_t soft_nodes = NO_LIMIT;
 };
 
 // What the reporter's input poll found while the search runs: nothing for
@@ -46,14 +52,15 @@ inline constexpr MoveWord NO_LINE[] = {MOVE_NONE};
 
 // One result of a search as its reporter gets it: what a GUI shows of an
 // iteration, a root move or a depth of the mate solver. Lines with more than
-// one result per iteration (MultiPV) would add their index here.
+// one result per iteration (MultiPV) carry their place in it.
 struct SearchUpdate {
     int depth = 0;                   // think's iteration, or the mate solver's depth
     int entry = 0;                   // the root entry it is about
     MoveWord move = MOVE_NONE;       // that entry's move
     int score = 0;                   // its score (after a take-over: the scan's)
     const MoveWord* line = NO_LINE;  // the moves behind `move`, ended by MOVE_NONE
-    int number = 0;                  // root_move: the entry's place in the iteration, from 1
+    int number = 0;                  // root_move: the entry's place in the iteration, from 1;
+                                     // numbered_line: the line's, best first, from 1
     int64_t nodes = 0;               // nodes of this iteration or depth (node_count)
     int64_t generations = 0;         // move generations of it (gen_count)
     int64_t total_nodes = 0;         // positions entered since the search began
@@ -81,6 +88,9 @@ struct SearchReporter {
     // A root entry is about to be searched, the `number`-th of the
     // iteration (the best first).
     void (*root_move)(const SearchUpdate&) = nullptr;
+    // With more than one line: each of the iteration's lines, best first,
+    // with its place in `number`, given once the iteration is whole.
+    void (*numbered_line)(const SearchUpdate&) = nullptr;
 };
 
 // Prints nothing and lets no input stop the search (the bench, the tools).

@@ -1,5 +1,6 @@
 #include "search/think.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "movegen/attack.h"
@@ -14,8 +15,17 @@ namespace tarvik {
 MoveWord* pv_buffer;
 int depth_limit = SEARCH_DEPTH;
 int chosen_score;
+int line_count;
+int line_entries[MOST_LINES];
 
 namespace {
+
+// The line behind each root entry's move in the iteration under way; a
+// longer line is cut here.
+constexpr int LINE_MOVES_KEPT = 128;
+MoveWord kept_lines[ROOT_LIST_SIZE][LINE_MOVES_KEPT];
+int iteration_scores[ROOT_LIST_SIZE];
+int search_order[ROOT_LIST_SIZE];
 
 // Searches one root move in the window (alpha, beta); the line goes to pv_buffer.
 int search_root_move(int entry, int alpha, int beta, int root_depth) {
@@ -56,6 +66,114 @@ void report_root_move(const SearchReporter& reporter, int iteration, int entry, 
     reporter.root_move(u);
 }
 
+void keep_line(MoveWord* to) {
+    int k = 0;
+    for (; k < LINE_MOVES_KEPT - 1 && pv_buffer[k] != MOVE_NONE; k++) to[k] = pv_buffer[k];
+    to[k] = MOVE_NONE;
+}
+
+// An exact score of `entry` from an aspiration window around `guess`, with
+// one re-search outside it, as the single line has.
+int exact_search(int entry, int guess, int root_depth) {
+    const int alpha0 = guess - ASPIRATION_WINDOW;
+    const int beta0 = guess + ASPIRATION_WINDOW;
+    const int s = search_root_move(entry, alpha0, beta0, root_depth);
+    if (s == SCORE_TIMEOUT) return s;
+    if (s <= alpha0) return search_root_move(entry, -SCORE_INF, s, root_depth);
+    if (s >= beta0) return search_root_move(entry, s, SCORE_INF, root_depth);
+    return s;
+}
+
+// Puts `entry` into the first `n` of `top`, ordered by their scores, after
+// those that score as much; the list keeps at most `most`.
+void insert_line(int* top, int& n, int most, int entry) {
+    int k = std::min(n, most - 1);
+    while (k > 0 && iteration_scores[top[k - 1]] < iteration_scores[entry]) {
+        top[k] = top[k - 1];
+        k--;
+    }
+    top[k] = entry;
+    n = std::min(n + 1, most);
+}
+
+// After a whole iteration: whether no other starts (a mate found, the soft
+// deadline passed, the soft node budget spent since `start_visits`). The
+// deadline waits for the first iteration only.
+bool last_iteration(const SearchLimits& limits, int64_t start_visits) {
+    if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) return true;
+    search_clock.wall_grace = false;
+    const int64_t soft = search_clock.soft_deadline;
+    if (soft != NO_LIMIT && wall_now() >= soft) return true;
+    return limits.soft_nodes != NO_LIMIT && visit_count - start_visits >= limits.soft_nodes;
+}
+
+// The iterations of a search of `most` lines: the first `most` entries in
+// the order of the last iteration get exact scores; each other entry is
+// scanned with a zero window against the weakest of them and takes its
+// place, with an exact score, when it beats it. The root list's scores and
+// the lines change only when an iteration is whole, so a time-out leaves the
+// last whole iteration's lines.
+void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int checked) {
+    const int most = std::min({limits.lines, root_count, MOST_LINES});
+    const int64_t start_visits = visit_count;
+    for (int j = 0; j < root_count; j++) search_order[j] = j;
+    line_count = 0;
+    for (int i = 1; i <= depth_limit; i++) {
+        const int root_depth = checked ? i : i - 1;
+        node_count = 0;
+        gen_count = 0;
+        int top[MOST_LINES];
+        int n = 0;
+        for (int k = 0; k < root_count; k++) {
+            const int j = search_order[k];
+            report_root_move(reporter, i, j, k + 1);
+            int s;
+            if (n < most) {
+                s = exact_search(j, root_list[j].score, root_depth);
+                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
+            } else {
+                const int l = iteration_scores[top[most - 1]];
+                s = search_root_move(j, l, l + 1, root_depth);
+                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
+                iteration_scores[j] = s;
+                if (s <= l) continue;
+                s = search_root_move(j, l, SCORE_INF, root_depth);
+                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
+                iteration_scores[j] = s;
+                if (s <= l) continue;
+            }
+            iteration_scores[j] = s;
+            keep_line(kept_lines[j]);
+            insert_line(top, n, most, j);
+        }
+
+        // The iteration is whole: its scores and lines stand. The next one
+        // searches the lines first, then the others in this one's order.
+        for (int j = 0; j < root_count; j++) root_list[j].score = iteration_scores[j];
+        int next_order[ROOT_LIST_SIZE];
+        int order = 0;
+        for (int k = 0; k < n; k++) next_order[order++] = line_entries[k] = top[k];
+        for (int k = 0; k < root_count; k++) {
+            const int j = search_order[k];
+            if (std::find(top, top + n, j) == top + n) next_order[order++] = j;
+        }
+        std::copy(next_order, next_order + root_count, search_order);
+        line_count = n;
+        root_best = top[0];
+        if (reporter.numbered_line != nullptr) {
+            for (int k = 0; k < n; k++) {
+                SearchUpdate u =
+                    entry_update(i, top[k], root_list[top[k]].score, kept_lines[top[k]]);
+                u.number = k + 1;
+                reporter.numbered_line(u);
+            }
+        }
+
+        if (last_iteration(limits, start_visits)) break;
+    }
+    chosen_score = root_list[root_best].score;
+}
+
 }  // namespace
 
 void think(const SearchLimits& limits, const SearchReporter& reporter) {
@@ -68,6 +186,8 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
     start_clock(limits, reporter);
     // However short the time, the move comes from a whole iteration.
     search_clock.wall_grace = true;
+    if (limits.lines > 1) return think_lines(limits, reporter, checked);
+    const int64_t start_visits = visit_count;
 
     for (int i = 1; i <= depth_limit; i++) {
         const int root_depth = checked ? i : i - 1;
@@ -109,10 +229,7 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
             report_line(reporter, i, j);
         }
 
-        if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) break;
-        search_clock.wall_grace = false;
-        const int64_t soft = search_clock.soft_deadline;
-        if (soft != NO_LIMIT && wall_now() >= soft) break;
+        if (last_iteration(limits, start_visits)) break;
     }
     chosen_score = root_list[root_best].score;
 }

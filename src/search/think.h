@@ -22,6 +22,13 @@ extern MoveWord* pv_buffer;
 extern int depth_limit;
 extern int chosen_score;
 
+// A search of more than one line (SearchLimits::lines, at most MOST_LINES)
+// leaves the root entries of the last whole iteration's lines here, best
+// first, their exact scores in root_list; root_best is the first.
+constexpr int MOST_LINES = ROOT_LIST_SIZE;
+extern int line_count;
+extern int line_entries[MOST_LINES];
+
 // A node's line buffer must leave room for its first slot; everything a node
 // writes beyond it lies below what its children have already written.
 inline void check_pv_room(const MoveWord* pv) {

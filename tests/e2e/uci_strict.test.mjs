@@ -23,9 +23,20 @@ async function nodes(c) {
   return lastScore((await c.go('depth 6')).info).nodes;
 }
 
-test('uci declares Threads, Hash, Ponder, Clear Hash and Move Overhead and nothing the design cannot honour', async () => {
+test('uci declares its options and nothing the design cannot honour', async () => {
   const c = await StrictUci.start();
-  assert.deepEqual([...c.options.keys()].sort(), ['Clear Hash', 'Hash', 'Move Overhead', 'Ponder', 'Threads']);
+  assert.deepEqual([...c.options.keys()].sort(), [
+    'Clear Hash',
+    'Hash',
+    'Move Overhead',
+    'MultiPV',
+    'Ponder',
+    'Seed',
+    'Skill Level',
+    'Threads',
+    'UCI_Elo',
+    'UCI_LimitStrength',
+  ]);
   const spin = (name) => {
     const o = c.options.get(name);
     return [o.type, o.default, o.min, o.max];
@@ -54,7 +65,7 @@ test('uci declares Threads, Hash, Ponder, Clear Hash and Move Overhead and nothi
     ['setoption name Threads value 2', 'Threads takes a number from 1 to 1'],
     ['setoption name Hash value 0', 'Hash takes a number from 1 to 1024'],
     ['setoption name Hash value 2048', 'Hash takes a number from 1 to 1024'],
-    ['setoption name MultiPV value 3', 'unknown option MultiPV'],
+    ['setoption name MultiPVs value 3', 'unknown option MultiPVs'],
     // The value is the rest of the line.
     ['setoption name Ponder value true false', 'Ponder takes true or false'],
     ['setoption name Hash value 64 extra', 'Hash takes a number from 1 to 1024'],

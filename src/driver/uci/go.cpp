@@ -19,6 +19,7 @@
 #include "movegen/movegen.h"
 #include "notation/notation.h"
 #include "search/clock.h"
+#include "search/level.h"
 #include "search/think.h"
 
 namespace tarvik {
@@ -143,9 +144,13 @@ void report_missing(const char* missing) {
 // The limits of the search that `g` asks for, its time counted from
 // `start`: no processor-time limit, the go's depth and nodes, and its time
 // on the wall clock (none for go infinite; for go ponder, from its
-// ponderhit).
+// ponderhit). MultiPV's lines; a limited level searches its own lines,
+// nodes and depth within them.
 SearchLimits search_limits(const GoLimits& g, int64_t start) {
-    SearchLimits limits = {.start = start, .poll_step = INPUT_POLL_US, .ponder = g.ponder};
+    SearchLimits limits = {.start = start,
+                           .poll_step = INPUT_POLL_US,
+                           .ponder = g.ponder,
+                           .lines = option_value(MULTI_PV)};
     if (!g.infinite) {
         const bool white = side_to_move == WHITE;
         const GoClock clock = {.own = white ? g.wtime : g.btime,
@@ -160,6 +165,12 @@ SearchLimits search_limits(const GoLimits& g, int64_t start) {
     }
     if (g.depth != NOT_GIVEN) limits.depth = int(std::clamp<int64_t>(g.depth, 1, SEARCH_DEPTH));
     if (g.nodes != NOT_GIVEN) limits.nodes = std::max<int64_t>(g.nodes, 1);
+    if (level_elo() < LEVEL_ELO_FULL) {
+        const Strength s = strength_for_elo(level_elo());
+        limits.lines = std::max(limits.lines, s.lines);
+        limits.soft_nodes = s.nodes;
+        limits.depth = std::min(limits.depth, s.depth);
+    }
     return limits;
 }
 
@@ -233,7 +244,8 @@ void search_without_mate(const GoLimits& g, const SearchLimits& limits,
     const SearchClock& c = search_clock;
     const bool time_used = c.cpu_elapsed > c.time_limit ||
                            (timed(limits) && wall_now() >= limits.start + limits.wall_time);
-    const SearchLimits second = {.start = limits.start, .cpu_time = US_PER_SECOND};
+    const SearchLimits second = {
+        .start = limits.start, .cpu_time = US_PER_SECOND, .lines = limits.lines};  // MultiPV's
     if (go_state.stop != SearchEvent::NONE || time_used) {
         SearchLimits cut = second;
         cut.depth = 4;
@@ -263,6 +275,9 @@ void run_search(const GoLimits& g, const SearchLimits& limits) {
         root_list[0].score = 0;  // forced: no search, as the game's turn does
     } else {
         think(limits, reporter);
+        if (level_elo() < LEVEL_ELO_FULL && line_count > 0) {
+            root_best = choose_line(strength_for_elo(level_elo()));
+        }
     }
     if ((g.infinite || go_state.pondering) && go_state.stop == SearchEvent::NONE) {
         wait_for_the_end();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,8 @@
 #include "driver/uci/input_queue.h"
 #include "driver/words.h"
 #include "eval/evaluate.h"
+#include "search/level.h"
+#include "search/think.h"
 #include "search/trans_table.h"
 
 namespace tarvik {
@@ -51,6 +54,11 @@ UciOption uci_options[OPTION_COUNT] = {
     {"Ponder", OptionType::CHECK, 0, 0, 0, nullptr},
     {"Clear Hash", OptionType::BUTTON, 0, 0, 0, clear_hash},
     {"Move Overhead", OptionType::SPIN, 30, 0, 5000, nullptr},
+    {"MultiPV", OptionType::SPIN, 1, 1, MOST_LINES, nullptr},
+    {"UCI_LimitStrength", OptionType::CHECK, 0, 0, 0, nullptr},
+    {"UCI_Elo", OptionType::SPIN, LEVEL_ELO_FULL, LEVEL_ELO_LOWEST, LEVEL_ELO_FULL, nullptr},
+    {"Skill Level", OptionType::SPIN, SKILL_LEVEL_FULL, 0, SKILL_LEVEL_FULL, nullptr},
+    {"Seed", OptionType::SPIN, 0, 0, INT_MAX, start_choices},
 };
 
 void apply_hash_option() {
@@ -60,6 +68,18 @@ void apply_hash_option() {
         log_printf("info string no memory for a Hash of %d MB, it stays at %d MB\n", megabytes,
                    tt_megabytes(tt_size));
     }
+}
+
+int level_elo() {
+    if (option_value(LIMIT_STRENGTH)) return option_value(UCI_ELO);
+    const int skill = option_value(SKILL_LEVEL);
+    return skill < SKILL_LEVEL_FULL ? skill_level_elo(skill) : LEVEL_ELO_FULL;
+}
+
+void start_choices() {
+    const int seed = option_value(SEED);
+    seed_choices(seed != 0 ? uint64_t(seed) : fresh_seed());
+    if (seed != 0 && level_elo() < LEVEL_ELO_FULL) clear_hash();
 }
 
 void print_options() {
@@ -92,6 +112,7 @@ void set_option() {
             case OptionType::CHECK:
                 if (strcasecmp(value, "true") == 0 || strcasecmp(value, "false") == 0) {
                     o.value = strcasecmp(value, "true") == 0;
+                    if (o.press != nullptr) o.press();
                 } else {
                     log_printf("info string %s takes true or false\n", o.name);
                 }
@@ -100,6 +121,8 @@ void set_option() {
                 if (!read_spin(o, value, o.value)) {
                     log_printf("info string %s takes a number from %d to %d\n", o.name, o.min,
                                o.max);
+                } else if (o.press != nullptr) {
+                    o.press();
                 }
                 break;
             case OptionType::BUTTON:

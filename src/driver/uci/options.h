@@ -11,7 +11,7 @@ struct UciOption {
     OptionType type;
     int value;        // a spin's number (the default until setoption), a check's 0 or 1
     int min, max;     // a spin's bounds
-    void (*press)();  // what a button does
+    void (*press)();  // what a button does; for a spin or a check, what follows a new value
 };
 
 enum OptionIndex {
@@ -25,6 +25,16 @@ enum OptionIndex {
     CLEAR_HASH,
     // The milliseconds of every move lost to the GUI and the pipes.
     MOVE_OVERHEAD,
+    // Root moves shown with exact scores and lines, best first.
+    MULTI_PV,
+    // A level below full strength: UCI_Elo where UCI_LimitStrength is set,
+    // else Skill Level below its top.
+    LIMIT_STRENGTH,
+    UCI_ELO,
+    SKILL_LEVEL,
+    // The limited levels' choices: 0 is a new sequence each game, any other
+    // number the same sequence from each ucinewgame and each setting.
+    SEED,
     OPTION_COUNT
 };
 
@@ -38,6 +48,15 @@ inline int option_value(OptionIndex i) {
 // changed (rounded down to a power of two), empty; where that memory cannot
 // be had the tables stay as they were and an info string says so.
 void apply_hash_option();
+
+// The level's Elo that the options set: LEVEL_ELO_FULL or more is full
+// strength.
+int level_elo();
+
+// A new game's sequence of choices, as Seed says; with a non-zero Seed and a
+// limited level the hash tables are emptied too, so that the same moves from
+// the GUI get the same answers.
+void start_choices();
 
 // The "option name ..." lines of the answer to uci.
 void print_options();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "driver/uci/options.h"
 #include "driver/words.h"
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
@@ -154,6 +155,21 @@ void print_thinking_info(const SearchUpdate& u) {
     log_printf(" hashfull %d pv%s\n", tt_fill_permille(), out.pv_text);
 }
 
+// One of the lines of a search of more than one: "multipv N" where the
+// GUI asked for more than one, line 1 alone and as a single line where it
+// did not (a limited level's search).
+void print_numbered_info(const SearchUpdate& u) {
+    const int shown = option_value(MULTI_PV);
+    if (u.number > shown) return;
+    line_to_uci(u.move, u.line, std::abs(u.score) > MATE_THRESHOLD);
+    if (u.number == 1) keep_shown_line();
+    log_printf("info depth %d", u.depth);
+    if (shown > 1) log_printf(" multipv %d", u.number);
+    print_score(u.score);
+    print_counters(u);
+    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), out.pv_text);
+}
+
 // A search out of time: its counters alone.
 void print_time_out(const SearchUpdate& u) {
     log_printf("info");
@@ -195,6 +211,7 @@ SearchReporter uci_reporter(SearchEvent (*poll)()) {
         .mate_found = print_mate_found,
         .input_poll = poll,
         .root_move = print_root_move,
+        .numbered_line = print_numbered_info,
     };
 }
 

@@ -51,6 +51,7 @@ void interpret_uci(char* line, bool overlong) {
     } else if (is(word, "ucinewgame")) {
         apply_hash_option();
         new_game();
+        start_choices();
     } else if (is(word, "position")) {
         set_position();
     } else if (is(word, "go")) {
@@ -68,6 +69,7 @@ void interpret_uci(char* line, bool overlong) {
 
 void uci_loop(const char* first_line, bool whole) {
     start_game_record();
+    start_choices();
     reset_uci_input();
     // The prompt "> " has no newline of its own: the answer must begin a line.
     log_printf("\n");
