@@ -11,7 +11,7 @@
 #include "movegen/movegen.h"
 #include "position/board.h"
 #include "position/keys.h"
-#include "search/think.h"
+#include "search/line_buffer.h"
 #include "search/trans_table.h"
 
 namespace tarvik {

@@ -7,9 +7,9 @@
 #include "movegen/movegen.h"
 #include "position/make_move.h"
 #include "search/clock.h"
+#include "search/line_buffer.h"
 #include "search/move_loop.h"
 #include "search/score.h"
-#include "search/think.h"
 #include "search/trans_table.h"
 
 namespace tarvik {

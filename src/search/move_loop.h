@@ -11,8 +11,8 @@
 #include "position/board.h"
 #include "position/make_move.h"
 #include "search/clock.h"
+#include "search/line_buffer.h"
 #include "search/score.h"
-#include "search/think.h"
 #include "search/trans_table.h"
 
 namespace tarvik {

@@ -10,7 +10,7 @@
 #include "movegen/movegen.h"
 #include "position/bitboards.h"
 #include "position/make_move.h"
-#include "search/think.h"
+#include "search/line_buffer.h"
 #include "search/trans_table.h"
 
 namespace tarvik {

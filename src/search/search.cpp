@@ -6,10 +6,10 @@
 #include "movegen/attack.h"
 #include "movegen/movegen.h"
 #include "position/make_move.h"
+#include "search/line_buffer.h"
 #include "search/move_loop.h"
 #include "search/quiesce.h"
 #include "search/score.h"
-#include "search/think.h"
 #include "search/trans_table.h"
 
 namespace tarvik {

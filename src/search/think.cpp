@@ -12,7 +12,6 @@
 
 namespace tarvik {
 
-MoveWord* pv_buffer;
 int depth_limit = SEARCH_DEPTH;
 int chosen_score;
 int line_count;
