@@ -1,4 +1,4 @@
-// search, bench.
+// search, bench, bench-positions.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +73,16 @@ int cmd_bench(int argc, char** argv) {
     return 0;
 }
 
+// The bench's positions as FEN lines, for the programs that run them
+// elsewhere (the browser's speed page).
+int cmd_bench_positions(int argc, char**) {
+    if (argc != 2) return tool::usage_error("bench-positions");
+    for (const char* fen : BENCH_POSITIONS) std::printf("%s\n", fen);
+    return 0;
+}
+
 tool::Register search_command("search", cmd_search, "[--depth N] [--time S] [FEN]");
 tool::Register bench_command("bench", cmd_bench, "[DEPTH]");
+tool::Register bench_positions_command("bench-positions", cmd_bench_positions, "");
 
 }  // namespace

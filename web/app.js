@@ -1,606 +1,593 @@
-// The page: a game against TARVIK, or analysis, on a cm-chessboard board with
-// chess.js keeping the rules. The engine runs in its own worker (engine.js).
-import { Chess, validateFen, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
-import { Chessboard, COLOR, INPUT_EVENT_TYPE } from './vendor/cm-chessboard/src/Chessboard.js';
-import { Extension, EXTENSION_POINT } from './vendor/cm-chessboard/src/model/Extension.js';
-import { Engine, parseInfo } from './engine.js';
+// The page: a game against TARVIK, or analysis. The game and its storage
+// (game.js), the clocks (clocks.js), the board (board.js), the engine in its
+// worker (engine.js) and the analysis view (analysis.js) meet here, where
+// the buttons are.
+import { Chess, validateFen } from './vendor/chess.js/chess.js';
+import {
+  Game, CONTROLS, DEFAULT_POSITION, other, uciToMove, loadPreferences, savePreferences,
+} from './game.js';
+import { Clocks } from './clocks.js';
+import { Board, COLOR } from './board.js';
+import { Engine, engineBuild, parseInfo } from './engine.js';
+import { AnalysisView } from './analysis.js';
+import { FULL, levelLabel, offeredLevels } from './levels.js';
+import { chessJsReason, engineReason, refusalText } from './refusals.js';
+import { Sounds } from './sounds.js';
 
-const STORAGE_KEY = 'tarvik-game';
-const THINKING_LINES = 8;
-const CONTROLS = {
-  '10s': { label: '10 s + 0', base: 10_000, inc: 0 },
-  '1+0': { label: '1 min + 0', base: 60_000, inc: 0 },
-  '3+2': { label: '3 min + 2 s', base: 180_000, inc: 2_000 },
-  '10+0': { label: '10 min + 0', base: 600_000, inc: 0 },
-  'move1': { label: '1 s per move', movetime: 1_000 },
-  'move5': { label: '5 s per move', movetime: 5_000 },
-};
-const NAMES = { w: 'White', b: 'Black' };
 const $ = (id) => document.getElementById(id);
+const MAX_LINES = 5;
 
-// ---- the game ------------------------------------------------------------
-
-// Everything that survives a reload. Clocks in milliseconds; `turnStart` is
-// the wall-clock time at which the side on move started to think.
-let state = freshState('w', '3+2', DEFAULT_POSITION);
-let game = new Chess();
-let viewPly = null; // a ply of the game being looked at, null for the position now
-let searchToken = 0; // bumped to forget the answer of a search already running
-let engineReady = false;
-
-function freshState(human, control, startFen) {
-  const c = CONTROLS[control];
-  return {
-    startFen, moves: [], human, control, analysing: false, analysisStopped: false, flipped: human === 'b',
-    clocks: { w: c.base ?? 0, b: c.base ?? 0 }, turnStart: Date.now(), result: null,
-  };
-}
-
-function replay() {
-  game = gameAt(state.moves.length);
-}
-
-function uciToMove(uci) {
-  return { from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] };
-}
-
-function moveToUci(move) {
-  return move.from + move.to + (move.promotion ?? '');
-}
-
-function positionCommand(ply = state.moves.length) {
-  const start = state.startFen === DEFAULT_POSITION ? 'startpos' : `fen ${state.startFen}`;
-  const moves = state.moves.slice(0, ply);
-  return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
-}
-
-// The chess.js game after `ply` plies.
-function gameAt(ply) {
-  const g = new Chess(state.startFen);
-  for (const m of state.moves.slice(0, ply)) g.move(uciToMove(m));
-  return g;
-}
-
-const control = () => CONTROLS[state.control];
-const engineToMove = () => !state.analysing && !state.result && game.turn() !== state.human;
-
-// The player's clock starts with the player's first move, not with the page.
-const clockRunning = (side) =>
-  !control().movetime && !state.result && !state.analysing && game.turn() === side &&
-  !(state.moves.length === 0 && side === state.human);
-
-// What is left on `side`'s clock now.
-function remaining(side) {
-  const ms = state.clocks[side];
-  return clockRunning(side) ? ms - (Date.now() - state.turnStart) : ms;
-}
-
-// A side that has only its king, or king and one minor piece, cannot mate.
-function canMate(side) {
-  const pieces = game.board().flat().filter((p) => p && p.color === side && p.type !== 'k');
-  return !(pieces.length === 0 || (pieces.length === 1 && (pieces[0].type === 'n' || pieces[0].type === 'b')));
-}
-
-function resultOfPosition() {
-  const mover = game.turn();
-  const other = mover === 'w' ? 'b' : 'w';
-  if (game.isCheckmate()) return { score: other === 'w' ? '1-0' : '0-1', text: `${NAMES[other]} wins by checkmate` };
-  if (game.isStalemate()) return { score: '1/2-1/2', text: 'Draw by stalemate' };
-  if (game.isInsufficientMaterial()) return { score: '1/2-1/2', text: 'Draw by insufficient material' };
-  if (game.isThreefoldRepetition()) return { score: '1/2-1/2', text: 'Draw by threefold repetition' };
-  if (game.isDrawByFiftyMoves()) return { score: '1/2-1/2', text: 'Draw by the fifty-move rule' };
-  return null;
-}
-
-function flag(side) {
-  const other = side === 'w' ? 'b' : 'w';
-  state.clocks[side] = 0;
-  state.result = canMate(other)
-    ? { score: other === 'w' ? '1-0' : '0-1', text: `${NAMES[other]} wins on time` }
-    : { score: '1/2-1/2', text: `Draw: ${NAMES[side]} ran out of time, ${NAMES[other]} cannot mate` };
-  cancelSearch();
-}
-
-// Plays `move` (chess.js form) for the side on move, books its time, and
-// goes on with the engine or the analysis.
-function play(move) {
-  const side = game.turn();
-  const left = remaining(side);
-  const timed = clockRunning(side);
-  if (timed && left <= 0) {
-    flag(side);
-    afterChange();
-    return false;
+class Page {
+  constructor() {
+    this.game = new Game();
+    this.preferences = loadPreferences();
+    this.viewPly = null; // a ply of the game being looked at, null for the position now
+    this.searchToken = 0; // bumped to forget the answer of a search already running
+    this.engineReady = false;
+    this.best = null; // the analysis's best move, for the arrow
+    this.exported = null; // what the export box holds: 'pgn', 'fen' or null
+    this.sounds = new Sounds(this.preferences.sound);
+    this.clocks = new Clocks(this.game, { w: $('clock-white'), b: $('clock-black'), top: $('edge-top'), bottom: $('edge-bottom') });
+    this.board = new Board($('board'), {
+      movesFrom: (square) => this.movesFrom(square),
+      play: (move) => this.playerMove(move),
+      refused: (from, to) => this.notify(`${from}-${to} is not a legal move`),
+    });
+    this.analysis = new AnalysisView(
+      { bar: $('evalbar'), fill: $('evalbar').querySelector('.fill'), barText: $('evalbar').querySelector('.bar-text'),
+        lines: $('lines'), thinking: $('thinking') },
+      {
+        onBest: (uci) => {
+          this.best = uci;
+          if (this.record.analysing) this.drawBoard();
+        },
+        onPick: (uci) => this.record.analysing && this.viewPly === null && this.playerMove(uciToMove(uci)),
+      },
+    );
+    this.engine = new Engine();
+    this.engine.onEnd = () => this.render();
   }
-  let done;
-  try {
-    done = game.move(move);
-  } catch {
-    return false;
+
+  get record() {
+    return this.game.record;
   }
-  if (timed || (state.moves.length === 0 && !state.analysing && !control().movetime)) {
-    state.clocks[side] = left + control().inc;
+
+  shown() {
+    return this.game.at(this.viewPly ?? this.game.plies);
   }
-  state.turnStart = Date.now();
-  state.moves.push(moveToUci(done));
-  state.result = state.analysing ? null : resultOfPosition();
-  viewPly = null;
-  afterChange();
-  return true;
-}
 
-function afterChange() {
-  save();
-  render();
-  if (state.analysing) {
-    if (!state.analysisStopped) analyse();
-  } else {
-    maybeThink();
+  // ---- moves -------------------------------------------------------------
+
+  inputAllowed() {
+    const r = this.record;
+    if (this.viewPly !== null || r.result || this.engine.ended !== null) return false;
+    return r.analysing || this.game.turn === r.human;
   }
-}
 
-// Starts the engine's search for its move when it is on move and idle.
-function maybeThink() {
-  if (engineToMove() && engineReady && !engine.searching) thinkAndMove();
-}
-
-// ---- the engine ----------------------------------------------------------
-
-const engine = new Engine('tarvik.js');
-engine.onEnd = () => render();
-
-function goCommand() {
-  const c = control();
-  if (c.movetime) return `go movetime ${c.movetime}`;
-  const w = Math.max(0, Math.round(remaining('w')));
-  const b = Math.max(0, Math.round(remaining('b')));
-  return `go wtime ${w} btime ${b} winc ${c.inc} binc ${c.inc}`;
-}
-
-async function thinkAndMove() {
-  const token = ++searchToken;
-  const root = game.fen();
-  clearThinking();
-  const move = await engine.search(positionCommand(), goCommand(), (line) => showInfo(line, root, token));
-  if (token !== searchToken || !engineToMove() || game.fen() !== root) {
-    // A search that was called off: once whoever called it off has made
-    // its change, the engine may be on move all the same.
-    setTimeout(maybeThink, 0);
-    return;
+  movesFrom(square) {
+    if (!this.inputAllowed()) return [];
+    return this.game.chess.moves({ square, verbose: true });
   }
-  if (!play(uciToMove(move))) {
-    if (!state.result) setStatus(`The engine answered ${move}, which is not a legal move here`);
+
+  // A move of the player's (null: a promotion called off).
+  playerMove(move) {
+    if (!move || !this.inputAllowed() || !this.play(move)) this.render();
   }
-}
 
-async function analyse() {
-  const token = ++searchToken;
-  await engine.stop();
-  if (token !== searchToken || !state.analysing) return;
-  const ply = viewPly ?? state.moves.length;
-  const root = gameAt(ply);
-  clearThinking();
-  if (root.isGameOver()) {
-    render();
-    return;
+  // Plays `move` (chess.js form) for the side on move, books its time, and
+  // goes on with the engine or the analysis.
+  play(move) {
+    const r = this.record;
+    const side = this.game.turn;
+    const left = this.clocks.leftAtMove(side);
+    if (left === null) {
+      this.flag(side);
+      this.afterChange();
+      return false;
+    }
+    const done = this.game.move(move);
+    if (!done) return false;
+    this.clocks.booked(side, left);
+    r.turnStart = Date.now();
+    r.result = r.analysing ? null : this.game.resultOfPosition();
+    this.viewPly = null;
+    this.sounds.play(Sounds.kindOf(done, this.game.chess));
+    this.afterChange();
+    return true;
   }
-  render();
-  await engine.search(positionCommand(ply), 'go infinite', (line) => showInfo(line, root.fen(), token));
-}
 
-function cancelSearch() {
-  searchToken++;
-  return engine.stop();
-}
-
-// "+0.35" in pawns from White's side, or "Black mates in 3".
-function scoreText(score, turn) {
-  const sign = turn === 'w' ? 1 : -1;
-  if (score.kind === 'mate') {
-    const n = score.value * sign;
-    return `${n > 0 ? 'White' : 'Black'} mates in ${Math.max(1, Math.abs(n))}`;
+  // A move typed in SAN (Nf3, exd5, O-O, e8=Q) or coordinates (e2e4, e7e8q).
+  typedMove(text) {
+    const t = text.trim();
+    if (!t) return;
+    if (!this.inputAllowed()) {
+      this.notify(this.record.result ? 'The game is over' : 'It is not your move');
+      return;
+    }
+    const legal = this.game.chess.moves({ verbose: true });
+    const bare = (san) => san.replace(/[+#!?]/g, '');
+    const coords = t.match(/^([a-h][1-8])[-x]?([a-h][1-8])=?([qrbn])?$/i);
+    const move = coords
+      ? legal.find((m) => m.from === coords[1].toLowerCase() && m.to === coords[2].toLowerCase() &&
+        (m.promotion ?? '') === (m.promotion ? (coords[3] ?? 'q').toLowerCase() : ''))
+      : legal.find((m) => bare(m.san) === bare(t).replace(/^0-0(-0)?$/, (x) => x.replaceAll('0', 'O')));
+    if (!move) {
+      this.notify(`${t} is not a legal move here`);
+      return;
+    }
+    $('move-input').value = '';
+    this.play({ from: move.from, to: move.to, promotion: move.promotion });
   }
-  const pawns = (score.value * sign) / 100;
-  return (pawns > 0 ? '+' : '') + pawns.toFixed(2);
-}
 
-// The line in SAN from `fen`, up to the first move that is not legal there.
-function sanLine(fen, pv) {
-  const g = new Chess(fen);
-  const out = [];
-  for (const uci of pv) {
-    const number = g.moveNumber();
-    const white = g.turn() === 'w';
-    let m;
+  flag(side) {
+    this.record.clocks[side] = 0;
+    this.record.result = this.game.outOfTime(side);
+    this.sounds.play('end');
+    this.cancelSearch();
+  }
+
+  afterChange() {
+    this.game.save();
+    this.render();
+    if (this.record.analysing) {
+      if (!this.record.analysisStopped) this.analyse();
+    } else {
+      this.maybeThink();
+    }
+  }
+
+  // ---- the engine --------------------------------------------------------
+
+  // Starts the engine's search for its move when it is on move and idle.
+  maybeThink() {
+    if (this.game.engineToMove() && this.engineReady && !this.engine.searching) this.thinkAndMove();
+  }
+
+  // The level in a game, full strength and the lines chosen in analysis;
+  // sent between searches only.
+  setEngineOptions(analysing) {
+    const level = analysing ? FULL : this.record.level;
+    const limited = level !== FULL && this.engine.has('UCI_Elo');
+    this.engine.setOption('UCI_LimitStrength', limited ? 'true' : 'false');
+    if (limited) this.engine.setOption('UCI_Elo', level);
+    this.engine.setOption('MultiPV', analysing ? this.lines() : 1);
+  }
+
+  lines() {
+    return this.engine.has('MultiPV') ? Math.min(MAX_LINES, Math.max(1, Number(this.preferences.lines) || 1)) : 1;
+  }
+
+  async thinkAndMove() {
+    const token = ++this.searchToken;
+    const root = this.game.chess.fen();
+    this.setEngineOptions(false);
+    this.analysis.start(root);
+    let score = null;
+    const move = await this.engine.search(this.game.positionCommand(), this.clocks.goCommand(), (line) => {
+      if (token !== this.searchToken) return;
+      this.analysis.info(line);
+      const info = parseInfo(line);
+      if (info.score && !info.bound && (info.multipv ?? 1) === 1) score = info.score;
+    });
+    if (token !== this.searchToken || !this.game.engineToMove() || this.game.chess.fen() !== root) {
+      // A search that was called off: once whoever called it off has made
+      // its change, the engine may be on move all the same.
+      setTimeout(() => this.maybeThink(), 0);
+      return;
+    }
+    if (score) this.record.engineScore = score;
+    if (!this.play(uciToMove(move)) && !this.record.result) {
+      this.notify(`The engine answered ${move}, which is not a legal move here`);
+    }
+  }
+
+  async analyse() {
+    const token = ++this.searchToken;
+    await this.engine.stop();
+    if (token !== this.searchToken || !this.record.analysing) return;
+    const ply = this.viewPly ?? this.game.plies;
+    const root = this.game.at(ply);
+    this.analysis.start(root.fen());
+    this.render();
+    if (root.isGameOver()) return;
+    this.setEngineOptions(true);
+    await this.engine.search(this.game.positionCommand(ply), 'go infinite',
+      (line) => token === this.searchToken && this.analysis.info(line));
+  }
+
+  cancelSearch() {
+    this.searchToken++;
+    return this.engine.stop();
+  }
+
+  // ---- drawing -----------------------------------------------------------
+
+  setStatus(text, notice = false) {
+    $('status').textContent = text;
+    $('status').classList.toggle('notice', notice);
+  }
+
+  // A passing word (a refused move or FEN), until the next change.
+  notify(text) {
+    this.setStatus(text, true);
+  }
+
+  statusText() {
+    const r = this.record;
+    if (this.engine.ended !== null) return `The engine has stopped (${this.engine.ended}): reload the page to start it again`;
+    if (this.viewPly !== null) {
+      const total = `ply ${this.viewPly} of ${this.game.plies}`;
+      if (this.viewPly === 0) return `Viewing the starting position (${total})`;
+      const move = this.game.at(this.viewPly).history({ verbose: true }).at(-1);
+      const number = this.game.at(this.viewPly - 1).moveNumber();
+      return `Viewing the position after ${number}${move.color === 'w' ? '.' : '...'} ${move.san} (${total})`;
+    }
+    if (r.result) return `${r.result.text} (${r.result.score})`;
+    if (!this.engineReady) return 'Starting the engine…';
+    const shown = this.game.chess;
+    if (r.analysing) {
+      if (shown.isGameOver()) return 'Analysis: the game is over in this position';
+      return r.analysisStopped ? 'Analysis stopped' : 'Analysing…';
+    }
+    const check = shown.isCheck() ? ' (check)' : '';
+    return this.game.turn === r.human ? `Your move${check}` : `TARVIK is thinking${check}…`;
+  }
+
+  drawBoard() {
+    const r = this.record;
+    const shown = this.shown();
+    const last = shown.history({ verbose: true }).at(-1);
+    let check = null;
+    if (shown.isCheck()) {
+      for (const row of shown.board()) for (const p of row) if (p && p.type === 'k' && p.color === shown.turn()) check = p.square;
+    }
+    const orientation = r.flipped ? COLOR.black : COLOR.white;
+    this.board.draw({
+      fen: shown.fen(), last: last ? [last.from, last.to] : null, check, orientation,
+      arrow: r.analysing ? this.best : null,
+    });
+    return orientation;
+  }
+
+  drawMoves() {
+    const list = $('moves');
+    const history = this.game.chess.history({ verbose: true });
+    let number = Number(this.record.startFen.split(' ')[5]) || 1;
+    const current = this.viewPly ?? history.length;
+    list.replaceChildren(
+      ...history.map((move, i) => {
+        const b = document.createElement('button');
+        b.textContent = move.san;
+        b.setAttribute('aria-label', move.san);
+        b.dataset.ply = String(i + 1);
+        b.className = `move ${move.color === 'w' ? 'white' : 'black'}${current === i + 1 ? ' current' : ''}`;
+        b.dataset.number = move.color === 'w' ? `${number}.` : i === 0 ? `${number}...` : '';
+        if (move.color === 'b') number++;
+        return b;
+      }),
+    );
+    list.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
+  }
+
+  render() {
+    const r = this.record;
+    const orientation = this.drawBoard();
+    this.clocks.place(orientation);
+    this.drawMoves();
+    this.setStatus(this.statusText());
+    $('fen').value = this.shown().fen();
+    $('control').value = r.control;
+    if ([...$('level').options].some((o) => o.value === String(r.level))) $('level').value = String(r.level);
+    const playing = !r.analysing && !r.result && this.engineReady;
+    $('analyse').disabled = r.analysing && !r.analysisStopped;
+    $('stop').disabled = !r.analysing || r.analysisStopped;
+    $('resume').disabled = !r.analysing;
+    $('move-now').disabled = !this.game.engineToMove();
+    $('take-back').disabled = this.game.plies === 0;
+    $('resign').disabled = !playing;
+    $('offer-draw').disabled = !playing;
+    $('rematch').disabled = !r.result || r.analysing;
+    $('evalbar').hidden = !r.analysing;
+    if (this.exported) $('export').value = this.exportText(this.exported);
+  }
+
+  // ---- the buttons -------------------------------------------------------
+
+  // True when nothing is lost, or the player agrees to lose the game.
+  confirmDiscard() {
+    return !this.game.running || window.confirm('Discard the game in progress?');
+  }
+
+  async newGame(human = this.record.human, startFen = DEFAULT_POSITION, analysing = false) {
+    await this.cancelSearch();
+    this.board.cancelInput();
+    this.game.reset(human, $('control').value, $('level').value || FULL, startFen);
+    this.record.analysing = analysing;
+    this.viewPly = null;
+    this.best = null;
+    this.analysis.clear();
+    this.engine.send('ucinewgame');
+    this.afterChange();
+  }
+
+  async takeBack() {
+    await this.cancelSearch();
+    const r = this.record;
+    if (this.game.plies === 0) return;
+    // In a game the player's last move goes with the engine's answer.
+    let n = 1;
+    if (!r.analysing && this.game.plies >= 2 && this.game.turn === r.human) n = 2;
+    this.game.takeBack(n);
+    if (!r.analysing && this.game.turn !== r.human && this.game.plies > 0) this.game.takeBack(1);
+    r.result = null;
+    r.turnStart = Date.now();
+    this.viewPly = null;
+    this.analysis.clear();
+    this.afterChange();
+  }
+
+  async setUpFen() {
+    const fen = $('fen-input').value.trim().replace(/\s+/g, ' ');
+    const check = validateFen(fen);
+    if (!check.ok) {
+      this.notify(refusalText(chessJsReason(check.error)));
+      return;
+    }
+    if (new Chess(fen).isGameOver()) {
+      this.notify(refusalText('the game is already over in that position'));
+      return;
+    }
+    if (!this.confirmDiscard()) return;
+    await this.cancelSearch();
+    const refusal = await this.engine.tryPosition(`position fen ${fen}`);
+    if (refusal) {
+      this.afterChange();
+      this.notify(refusalText(engineReason(refusal)));
+      return;
+    }
+    // During analysis the new position is analysed in turn.
+    await this.newGame(this.record.human, fen, this.record.analysing && !this.record.analysisStopped);
+  }
+
+  async loadPgn(text) {
+    let parsed;
     try {
-      m = g.move(uciToMove(uci));
-    } catch {
-      break;
+      parsed = Game.parsePgn(text);
+    } catch (e) {
+      this.notify(`PGN refused: ${e.message}`);
+      return;
     }
-    out.push(white ? `${number}. ${m.san}` : out.length === 0 ? `${number}... ${m.san}` : m.san);
+    if (!this.confirmDiscard()) return;
+    await this.cancelSearch();
+    this.board.cancelInput();
+    this.game.adopt(parsed);
+    this.viewPly = null;
+    this.best = null;
+    this.analysis.clear();
+    this.engine.send('ucinewgame');
+    this.afterChange();
+    this.notify(`Game loaded, ${parsed.moves.length} plies: browse it, Analyse it, or Resume game to play on`);
   }
-  return out.join(' ');
-}
 
-function showInfo(line, fen, token) {
-  if (token !== searchToken) return;
-  const info = parseInfo(line);
-  if (!info.pv || !info.score) return;
-  const turn = fen.split(' ')[1];
-  const nps = info.nps >= 1e6 ? `${(info.nps / 1e6).toFixed(2)} Mnps` : `${Math.round((info.nps ?? 0) / 1000)} knps`;
-  const row = document.createElement('div');
-  row.className = 'info';
-  row.textContent = `depth ${info.depth}  ${scoreText(info.score, turn)}  ${nps}  ${sanLine(fen, info.pv)}`;
-  const box = $('thinking');
-  box.prepend(row);
-  while (box.children.length > THINKING_LINES) box.lastChild.remove();
-}
-
-function clearThinking() {
-  $('thinking').replaceChildren();
-}
-
-// ---- the board -----------------------------------------------------------
-
-// Marks the last move and a king in check on the squares themselves, again
-// after each redraw of the board.
-class SquareMarks extends Extension {
-  constructor(chessboard) {
-    super(chessboard);
-    this.marks = {};
-    this.registerExtensionPoint(EXTENSION_POINT.afterRedrawBoard, () => this.apply());
+  view(ply) {
+    if (ply === null || ply >= this.game.plies) ply = null;
+    this.viewPly = ply === null ? null : Math.max(0, ply);
+    this.board.cancelInput();
+    this.render();
+    if (this.record.analysing && !this.record.analysisStopped) this.analyse();
   }
-  set(marks) {
-    this.marks = marks;
-    this.apply();
+
+  exportText(kind) {
+    return kind === 'pgn' ? this.game.pgn() : this.shown().fen();
   }
-  apply() {
-    for (const rect of this.chessboard.context.querySelectorAll('rect[data-square]')) {
-      const square = rect.getAttribute('data-square');
-      rect.classList.toggle('last-move', this.marks.last?.includes(square) ?? false);
-      rect.classList.toggle('in-check', this.marks.check === square);
+
+  export(kind) {
+    this.exported = kind;
+    const box = $('export');
+    box.hidden = false;
+    box.value = this.exportText(kind);
+    box.select();
+    navigator.clipboard?.writeText(box.value).catch(() => {});
+  }
+
+  async resign() {
+    const r = this.record;
+    r.result = this.game.resigned(r.human);
+    this.sounds.play('end');
+    await this.cancelSearch();
+    this.afterChange();
+  }
+
+  async offerDraw() {
+    if (!this.game.acceptsDraw()) {
+      this.notify('TARVIK declines the draw');
+      return;
+    }
+    this.record.result = { score: '1/2-1/2', text: 'Draw by agreement' };
+    this.sounds.play('end');
+    await this.cancelSearch();
+    this.afterChange();
+  }
+
+  // The same control and level, the colours swapped.
+  rematch() {
+    const r = this.record;
+    $('control').value = r.control;
+    $('level').value = String(r.level);
+    return this.newGame(other(r.human));
+  }
+
+  analyseNow() {
+    const r = this.record;
+    if (!r.analysing && !r.result) this.clocks.hold();
+    r.analysing = true;
+    r.analysisStopped = false;
+    r.result = null;
+    $('engine-box').open = true;
+    this.afterChange();
+  }
+
+  async stopAnalysis() {
+    this.record.analysisStopped = true;
+    await this.cancelSearch();
+    this.afterChange();
+  }
+
+  async resume() {
+    await this.cancelSearch();
+    const r = this.record;
+    r.analysing = false;
+    r.turnStart = Date.now();
+    r.result = this.game.resultOfPosition();
+    this.viewPly = null;
+    this.best = null;
+    this.analysis.clear();
+    $('engine-box').open = this.preferences.showThinking;
+    this.afterChange();
+  }
+
+  // A new control or level takes effect at once in a game not yet begun,
+  // else at the next game.
+  settingChanged(what) {
+    const r = this.record;
+    if (this.game.plies === 0 && !r.analysing && !r.result) {
+      this.game.reset(r.human, $('control').value, $('level').value || FULL, r.startFen);
+      this.afterChange();
+    } else {
+      this.notify(`${what} from the next new game`);
     }
   }
-}
 
-const board = new Chessboard($('board'), {
-  position: DEFAULT_POSITION,
-  assetsUrl: './vendor/cm-chessboard/assets/',
-  style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150 },
-  extensions: [{ class: SquareMarks }],
-});
-const marks = board.getExtension(SquareMarks);
-let pendingPromotion = null;
-
-function inputAllowed() {
-  if (viewPly !== null || state.result || pendingPromotion) return false;
-  return state.analysing || game.turn() === state.human;
-}
-
-// The board asks before a move starts and before it ends; the move itself
-// is played once the board has finished moving the piece.
-function onMoveInput(event) {
-  switch (event.type) {
-    case INPUT_EVENT_TYPE.moveInputStarted: {
-      const piece = game.get(event.squareFrom);
-      return inputAllowed() && piece && piece.color === game.turn();
-    }
-    case INPUT_EVENT_TYPE.validateMoveInput: {
-      const legal = game.moves({ square: event.squareFrom, verbose: true }).filter((m) => m.to === event.squareTo);
-      if (legal.length === 0) setStatus(`${event.squareFrom}-${event.squareTo} is not a legal move`, true);
-      return legal.length > 0;
-    }
-    case INPUT_EVENT_TYPE.moveInputFinished: {
-      if (!event.legalMove) return undefined;
-      const legal = game.moves({ square: event.squareFrom, verbose: true }).filter((m) => m.to === event.squareTo);
-      if (legal.length === 0) render();
-      else if (legal[0].promotion) askPromotion(event.squareFrom, event.squareTo);
-      else play({ from: event.squareFrom, to: event.squareTo });
-    }
+  fillLevels() {
+    const offered = offeredLevels(this.engine);
+    const option = (value, text) => Object.assign(document.createElement('option'), { value, textContent: text });
+    $('level').replaceChildren(...offered.map((l) => option(String(l.elo), levelLabel(l.elo))), option(FULL, levelLabel(FULL)));
+    $('level').disabled = offered.length === 0;
+    if (offered.length === 0) $('level').title = 'This engine plays at full strength only';
+    if (!offered.some((l) => String(l.elo) === String(this.record.level))) this.record.level = FULL;
+    $('multipv').disabled = !this.engine.has('MultiPV');
+    $('multipv').value = String(this.lines());
   }
-  return undefined;
-}
 
-function askPromotion(from, to) {
-  pendingPromotion = { from, to };
-  $('promotion').hidden = false;
-  $('promotion').querySelector('button').focus();
-}
-
-function choosePromotion(piece) {
-  const p = pendingPromotion;
-  pendingPromotion = null;
-  $('promotion').hidden = true;
-  if (p && piece) play({ from: p.from, to: p.to, promotion: piece });
-  else render();
-}
-
-// ---- drawing -------------------------------------------------------------
-
-function formatClock(ms) {
-  ms = Math.max(0, ms);
-  const tenths = Math.floor(ms / 100);
-  const m = Math.floor(tenths / 600);
-  const s = Math.floor((tenths % 600) / 10);
-  const clock = `${m}:${String(s).padStart(2, '0')}`;
-  return ms < 10_000 ? `${clock}.${tenths % 10}` : clock;
-}
-
-function drawClocks() {
-  const c = control();
-  for (const side of ['w', 'b']) {
-    const el = $(side === 'w' ? 'clock-white' : 'clock-black');
-    el.textContent = c.movetime ? `${c.movetime / 1000} s/move` : formatClock(remaining(side));
-    el.classList.toggle('running', clockRunning(side));
+  wire() {
+    const actions = {
+      'new-game': () => this.confirmDiscard() && this.newGame(),
+      'play-white': () => this.confirmDiscard() && this.newGame('w'),
+      'play-black': () => this.confirmDiscard() && this.newGame('b'),
+      'play-random': () => this.confirmDiscard() && this.newGame(Math.random() < 0.5 ? 'w' : 'b'),
+      'flip': () => {
+        this.record.flipped = !this.record.flipped;
+        this.game.save();
+        this.render();
+      },
+      'take-back': () => this.takeBack(),
+      'resign': () => this.resign(),
+      'offer-draw': () => this.offerDraw(),
+      'rematch': () => this.rematch(),
+      'analyse': () => this.analyseNow(),
+      'stop': () => this.stopAnalysis(),
+      'resume': () => this.resume(),
+      'move-now': () => this.engine.searching && this.engine.send('stop'),
+      'copy-pgn': () => this.export('pgn'),
+      'copy-fen': () => this.export('fen'),
+      'set-up': () => this.setUpFen(),
+      'pgn-load': () => this.loadPgn($('pgn-input').value),
+      'first': () => this.view(0),
+      'previous': () => this.view((this.viewPly ?? this.game.plies) - 1),
+      'next': () => this.view(this.viewPly === null ? null : this.viewPly + 1),
+      'last': () => this.view(null),
+    };
+    for (const [id, action] of Object.entries(actions)) $(id).addEventListener('click', action);
+    this.actions = actions;
+    $('moves').addEventListener('click', (e) => {
+      const b = e.target.closest('button[data-ply]');
+      if (b) this.view(Number(b.dataset.ply));
+    });
+    $('move-form').addEventListener('submit', (e) => {
+      e.preventDefault();
+      this.typedMove($('move-input').value);
+    });
+    $('fen-input').addEventListener('keydown', (e) => e.key === 'Enter' && this.setUpFen());
+    $('pgn-file').addEventListener('change', async () => {
+      const file = $('pgn-file').files[0];
+      if (!file) return;
+      $('pgn-input').value = await file.text();
+      this.loadPgn($('pgn-input').value);
+    });
+    $('control').addEventListener('change', () => this.settingChanged(CONTROLS[$('control').value].label));
+    $('level').addEventListener('change', () => this.settingChanged(levelLabel($('level').value)));
+    $('multipv').addEventListener('change', () => {
+      this.preferences.lines = Number($('multipv').value);
+      savePreferences(this.preferences);
+      if (this.record.analysing && !this.record.analysisStopped) this.analyse();
+    });
+    $('sound').addEventListener('change', () => {
+      this.preferences.sound = this.sounds.enabled = $('sound').checked;
+      savePreferences(this.preferences);
+    });
+    $('engine-box').addEventListener('toggle', () => {
+      if (this.record.analysing) return;
+      this.preferences.showThinking = $('engine-box').open;
+      savePreferences(this.preferences);
+    });
+    document.addEventListener('keydown', (e) => {
+      // The board takes its own arrow keys, and fields theirs.
+      if (e.target.closest('input, textarea, select, .cm-chessboard')) return;
+      if (e.key === 'ArrowLeft') actions.previous();
+      else if (e.key === 'ArrowRight') actions.next();
+    });
+    $('control').replaceChildren(
+      ...Object.entries(CONTROLS).map(([key, c]) => Object.assign(document.createElement('option'), { value: key, textContent: c.label })),
+    );
+    $('multipv').replaceChildren(
+      ...Array.from({ length: MAX_LINES }, (_, i) => Object.assign(document.createElement('option'), { value: String(i + 1), textContent: String(i + 1) })),
+    );
+    $('sound').checked = this.preferences.sound;
+    // The clocks run on the wall clock; a side whose time is up loses.
+    setInterval(() => {
+      const side = this.clocks.flagged();
+      if (side) {
+        this.flag(side);
+        this.game.save();
+        this.render();
+        return;
+      }
+      this.clocks.draw();
+    }, 100);
+    window.addEventListener('beforeunload', () => this.game.save());
   }
-}
 
-function setStatus(text, transient = false) {
-  $('status').textContent = text;
-  $('status').classList.toggle('notice', transient);
-}
-
-function statusText() {
-  if (engine.ended !== null) return `The engine has stopped (${engine.ended}): reload the page to start it again`;
-  if (state.result) return `${state.result.text} (${state.result.score})`;
-  if (!engineReady) return 'Starting the engine…';
-  const shown = viewPly === null ? game : gameAt(viewPly);
-  if (viewPly !== null) return `Viewing the position after ${viewPly} of ${state.moves.length} plies`;
-  if (state.analysing) {
-    if (shown.isGameOver()) return 'Analysis: the game is over in this position';
-    return state.analysisStopped ? 'Analysis stopped' : 'Analysing…';
-  }
-  const check = game.isCheck() ? ' (check)' : '';
-  return game.turn() === state.human ? `Your move${check}` : `TARVIK is thinking${check}…`;
-}
-
-function drawMoves() {
-  const list = $('moves');
-  const history = game.history({ verbose: true });
-  let number = Number(state.startFen.split(' ')[5]) || 1;
-  const current = viewPly ?? history.length;
-  list.replaceChildren(
-    ...history.map((move, i) => {
-      const b = document.createElement('button');
-      b.textContent = move.san;
-      b.setAttribute('aria-label', move.san);
-      b.dataset.ply = String(i + 1);
-      b.className = `move ${move.color === 'w' ? 'white' : 'black'}${current === i + 1 ? ' current' : ''}`;
-      b.dataset.number = move.color === 'w' ? `${number}.` : i === 0 ? `${number}...` : '';
-      if (move.color === 'b') number++;
-      return b;
-    }),
-  );
-  list.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
-}
-
-function render() {
-  const shown = viewPly === null ? game : gameAt(viewPly);
-  board.setPosition(shown.fen(), false);
-  const history = shown.history({ verbose: true });
-  const last = history[history.length - 1];
-  let check = null;
-  if (shown.isCheck()) {
-    for (const row of shown.board()) for (const p of row) if (p && p.type === 'k' && p.color === shown.turn()) check = p.square;
-  }
-  marks.set({ last: last ? [last.from, last.to] : null, check });
-  const orientation = state.flipped ? COLOR.black : COLOR.white;
-  if (board.getOrientation() !== orientation) board.setOrientation(orientation);
-  drawMoves();
-  drawClocks();
-  setStatus(statusText());
-  $('fen').value = shown.fen();
-  $('control').value = state.control;
-  $('analyse').disabled = state.analysing && !state.analysisStopped;
-  $('stop').disabled = !state.analysing || state.analysisStopped;
-  $('resume').disabled = !state.analysing;
-  $('move-now').disabled = !engineToMove();
-  $('take-back').disabled = state.moves.length === 0;
-}
-
-// ---- storage -------------------------------------------------------------
-
-function save() {
-  try {
-    localStorage.setItem(STORAGE_KEY, JSON.stringify({ ...state, savedAt: Date.now() }));
-  } catch {
-    // private mode or a full store: the game just does not survive a reload
+  async start() {
+    this.wire();
+    this.game.restore();
+    $('engine-box').open = this.record.analysing || this.preferences.showThinking;
+    $('build').textContent = `engine: WebAssembly, ${engineBuild() === 'jspi' ? 'Promise Integration' : 'Asyncify'}`;
+    this.render();
+    await this.engine.start();
+    this.engineReady = true;
+    this.fillLevels();
+    this.engine.send('ucinewgame');
+    // A reload resumes where the game was: with the engine on move it thinks.
+    this.afterChange();
   }
 }
 
-function restore() {
-  try {
-    const saved = JSON.parse(localStorage.getItem(STORAGE_KEY));
-    if (!saved || !CONTROLS[saved.control] || validateFen(saved.startFen).ok !== true) return;
-    state = { ...freshState(saved.human, saved.control, saved.startFen), ...saved };
-    replay();
-    if (state.moves.length !== game.history().length) throw new Error('moves');
-    // The clock on move goes on from where it stood when the page went away.
-    state.turnStart = Date.now() - Math.max(0, saved.savedAt - saved.turnStart);
-    delete state.savedAt;
-  } catch {
-    state = freshState('w', '3+2', DEFAULT_POSITION);
-    replay();
-  }
-}
-
-// ---- the buttons ---------------------------------------------------------
-
-async function newGame(human = state.human, startFen = DEFAULT_POSITION, analysing = false) {
-  await cancelSearch();
-  pendingPromotion = null;
-  $('promotion').hidden = true;
-  state = freshState(human, $('control').value, startFen);
-  state.analysing = analysing;
-  viewPly = null;
-  replay();
-  clearThinking();
-  engine.send('ucinewgame');
-  afterChange();
-}
-
-async function takeBack() {
-  await cancelSearch();
-  if (state.moves.length === 0) return;
-  // In a game the player's last move goes with the engine's answer.
-  let n = 1;
-  if (!state.analysing && state.moves.length >= 2 && gameAt(state.moves.length).turn() === state.human) n = 2;
-  state.moves.splice(-n, n);
-  replay();
-  if (!state.analysing && game.turn() !== state.human && state.moves.length > 0) {
-    state.moves.pop();
-    replay();
-  }
-  state.result = null;
-  state.turnStart = Date.now();
-  viewPly = null;
-  clearThinking();
-  afterChange();
-}
-
-async function setUpFen() {
-  const fen = $('fen-input').value.trim().replace(/\s+/g, ' ');
-  const check = validateFen(fen);
-  if (!check.ok) {
-    setStatus(`FEN refused: ${check.error}`, true);
-    return;
-  }
-  const g = new Chess(fen);
-  if (g.isGameOver()) {
-    setStatus('FEN refused: the game is already over in that position', true);
-    return;
-  }
-  await cancelSearch();
-  const refusal = await engine.tryPosition(`position fen ${fen}`);
-  if (refusal) {
-    afterChange();
-    setStatus(`FEN refused by the engine: ${refusal}`, true);
-    return;
-  }
-  // During analysis the new position is analysed in turn.
-  await newGame(state.human, fen, state.analysing && !state.analysisStopped);
-}
-
-function view(ply) {
-  if (ply === null || ply >= state.moves.length) ply = null;
-  viewPly = ply === null ? null : Math.max(0, ply);
-  render();
-  if (state.analysing && !state.analysisStopped) analyse();
-}
-
-function exportText(text) {
-  const box = $('export');
-  box.hidden = false;
-  box.value = text;
-  box.select();
-  navigator.clipboard?.writeText(text).catch(() => {});
-}
-
-function pgn() {
-  const g = gameAt(state.moves.length);
-  g.setHeader('Event', 'TARVIK in the browser');
-  g.setHeader('Date', new Date().toISOString().slice(0, 10).replaceAll('-', '.'));
-  g.setHeader('White', state.human === 'w' ? 'You' : 'TARVIK');
-  g.setHeader('Black', state.human === 'b' ? 'You' : 'TARVIK');
-  g.setHeader('TimeControl', control().movetime ? `${control().movetime / 1000}/move` : `${control().base / 1000}+${control().inc / 1000}`);
-  g.setHeader('Result', state.result?.score ?? '*');
-  if (state.result) g.setHeader('Termination', state.result.text);
-  return g.pgn();
-}
-
-const actions = {
-  'new-game': () => newGame(),
-  'play-white': () => newGame('w'),
-  'play-black': () => newGame('b'),
-  'flip': () => {
-    state.flipped = !state.flipped;
-    save();
-    render();
-  },
-  'take-back': takeBack,
-  'analyse': () => {
-    if (!state.analysing && !control().movetime) {
-      state.clocks[game.turn()] = remaining(game.turn());
-    }
-    state.analysing = true;
-    state.analysisStopped = false;
-    state.result = null;
-    afterChange();
-  },
-  'stop': async () => {
-    state.analysisStopped = true;
-    await cancelSearch();
-    afterChange();
-  },
-  'resume': async () => {
-    await cancelSearch();
-    state.analysing = false;
-    state.turnStart = Date.now();
-    state.result = resultOfPosition();
-    viewPly = null;
-    clearThinking();
-    afterChange();
-  },
-  'move-now': () => engine.searching && engine.send('stop'),
-  'copy-pgn': () => exportText(pgn()),
-  'copy-fen': () => exportText((viewPly === null ? game : gameAt(viewPly)).fen()),
-  'set-up': setUpFen,
-  'first': () => view(0),
-  'previous': () => view((viewPly ?? state.moves.length) - 1),
-  'next': () => view(viewPly === null ? null : viewPly + 1),
-  'last': () => view(null),
-};
-
-for (const [id, action] of Object.entries(actions)) $(id).addEventListener('click', action);
-for (const button of $('promotion').querySelectorAll('button')) {
-  button.addEventListener('click', () => choosePromotion(button.dataset.piece || null));
-}
-$('moves').addEventListener('click', (e) => {
-  const b = e.target.closest('button[data-ply]');
-  if (b) view(Number(b.dataset.ply));
-});
-$('control').addEventListener('change', () => {
-  // A new control takes effect at the next game.
-  setStatus(`${CONTROLS[$('control').value].label} from the next new game`, true);
-});
-document.addEventListener('keydown', (e) => {
-  if (e.target.closest('input, textarea, select')) return;
-  if (e.key === 'ArrowLeft') actions.previous();
-  else if (e.key === 'ArrowRight') actions.next();
-});
-$('control').replaceChildren(
-  ...Object.entries(CONTROLS).map(([key, c]) => Object.assign(document.createElement('option'), { value: key, textContent: c.label })),
-);
-
-// The clocks run on the wall clock; a side whose time is up loses.
-setInterval(() => {
-  if (clockRunning(game.turn()) && remaining(game.turn()) <= 0) {
-    flag(game.turn());
-    save();
-    render();
-    return;
-  }
-  drawClocks();
-}, 100);
-window.addEventListener('beforeunload', save);
-
-restore();
-board.enableMoveInput(onMoveInput);
-render();
-engine.start().then(() => {
-  engineReady = true;
-  engine.send('ucinewgame');
-  // A reload resumes where the game was: with the engine on move it thinks.
-  afterChange();
-});
+const page = new Page();
+page.start();
 
 // For the tests: resolves once the engine has answered all that was sent.
 window.tarvikPage = {
-  engineIdle: () => engine.ready(),
+  engineIdle: () => page.engine.ready(),
   get searching() {
-    return engine.searching;
+    return page.engine.searching;
   },
   get sent() {
-    return [...engine.sent];
+    return [...page.engine.sent];
+  },
+  get build() {
+    return page.engine.url === 'tarvik-jspi.js' ? 'jspi' : 'asyncify';
+  },
+  get sounds() {
+    return [...page.sounds.played];
   },
 };

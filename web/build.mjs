@@ -1,7 +1,9 @@
-// Gathers the page into one folder of static files: the page's own files, the
-// engine's worker script and module, and the board and rules libraries from
-// node_modules. Usage: node web/build.mjs WASM_BUILD_DIR OUT_DIR
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+// Gathers the page into one folder of static files: the page's own modules,
+// the engine's two worker builds, the tool for the speed page, and the board
+// and rules libraries from node_modules, copied as they are.
+// Usage: node web/build.mjs WASM_BUILD_DIR OUT_DIR
+import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -13,21 +15,21 @@ if (!wasmDir || !out) {
   process.exit(2);
 }
 
+const PAGE = ['index.html', 'style.css', 'app.js', 'game.js', 'clocks.js', 'board.js', 'engine.js', 'analysis.js',
+  'levels.js', 'refusals.js', 'sounds.js', 'speed.html', 'speed.js'];
+const WASM = ['tarvik.js', 'tarvik.wasm', 'tarvik-jspi.js', 'tarvik-jspi.wasm', 'tarvik-tool.js', 'tarvik-tool.wasm'];
+
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
-for (const f of ['index.html', 'style.css', 'app.js', 'engine.js', 'speed.html', 'speed.js']) {
-  cpSync(join(here, f), join(out, f));
-}
-for (const f of ['tarvik.js', 'tarvik.wasm', 'tarvik-tool.js', 'tarvik-tool.wasm']) {
-  cpSync(join(wasmDir, f), join(out, f));
-}
+for (const f of PAGE) cpSync(join(here, f), join(out, f));
+for (const f of WASM) cpSync(join(wasmDir, f), join(out, f));
 
-// The bench positions, for the speed page's run of the engine itself.
-const bench = readFileSync(join(root, 'src/search/bench.cpp'), 'utf8');
-const table = bench.slice(bench.indexOf('BENCH_POSITIONS['), bench.indexOf('};', bench.indexOf('BENCH_POSITIONS[')));
-const fens = [...table.matchAll(/"([^"]+)"/g)].map((m) => m[1]);
+// The bench positions, for the speed page's run of the engine itself: the
+// tool lists them (its Node build, made beside the others).
+const tool = spawnSync(process.execPath, [join(wasmDir, 'tarvik-tool-node.cjs'), 'bench-positions'], { encoding: 'utf8' });
+const fens = tool.status === 0 ? tool.stdout.split('\n').filter(Boolean) : [];
 if (fens.length === 0) {
-  console.error('web/build.mjs: no bench positions found in src/search/bench.cpp');
+  console.error(`web/build.mjs: tarvik-tool bench-positions gave no positions (status ${tool.status}) ${tool.stderr ?? ''}`);
   process.exit(1);
 }
 writeFileSync(join(out, 'bench-positions.txt'), fens.join('\n') + '\n');
@@ -37,20 +39,4 @@ cpSync(join(modules, 'chess.js/dist/esm/chess.js'), join(out, 'vendor/chess.js/c
 cpSync(join(modules, 'chess.js/LICENSE'), join(out, 'vendor/chess.js/LICENSE'));
 const board = join(out, 'vendor/cm-chessboard');
 for (const part of ['src', 'assets', 'LICENSE']) cpSync(join(modules, 'cm-chessboard', part), join(board, part), { recursive: true });
-
-// The board marks its pieces with the square's name too; renamed, so that
-// data-square names exactly one element per square (the square itself).
-const view = join(board, 'src/view/ChessboardView.js');
-let text = readFileSync(view, 'utf8');
-for (const [from, to] of [
-  ['pieceGroup.setAttribute("data-square", square)', 'pieceGroup.setAttribute("data-piece-square", square)'],
-  ["g[data-square='${square}']", "g[data-piece-square='${square}']"],
-]) {
-  if (text.split(from).length !== 2) {
-    console.error(`web/build.mjs: ${view} no longer holds ${from} once; check the board's new version`);
-    process.exit(1);
-  }
-  text = text.replace(from, to);
-}
-writeFileSync(view, text);
 console.log(`page built in ${out}`);

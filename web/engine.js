@@ -1,8 +1,21 @@
 // The engine in its Web Worker, spoken to in UCI. Searches are kept in the
 // order they were started: every info line belongs to the oldest search that
 // has not yet answered with its bestmove.
+
+// Which build this browser runs: the one through JavaScript Promise
+// Integration where the browser has it, the Asyncify one elsewhere.
+export function engineBuild() {
+  return typeof WebAssembly === 'object' && 'Suspending' in WebAssembly && 'promising' in WebAssembly
+    ? 'jspi' : 'asyncify';
+}
+
+export const ENGINE_SCRIPTS = { jspi: 'tarvik-jspi.js', asyncify: 'tarvik.js' };
+
 export class Engine {
-  constructor(url) {
+  constructor(url = ENGINE_SCRIPTS[engineBuild()]) {
+    this.url = url;
+    this.options = {}; // name -> {type, min, max, default}, as the engine declared them
+    this.values = {}; // name -> the value last sent
     this.worker = new Worker(url);
     this.waiters = []; // {test, resolve}, tried against each line in turn
     this.searches = []; // {onInfo, resolve}
@@ -48,10 +61,35 @@ export class Engine {
   }
 
   async start() {
+    const declare = (line) => {
+      const m = line.match(/^option name (.+?) type (\w+)(.*)$/);
+      if (!m) return;
+      const option = { type: m[2] };
+      for (const [, key, value] of m[3].matchAll(/\b(default|min|max) (\S*)/g)) option[key] = value;
+      this.options[m[1]] = option;
+    };
+    this.listeners.push(declare);
     const ok = this.next((line) => line === 'uciok');
     this.send('uci');
     await ok;
+    this.listeners.splice(this.listeners.indexOf(declare), 1);
     await this.ready();
+  }
+
+  has(name) {
+    return name in this.options;
+  }
+
+  // Sets an option the engine declared, only when its value changes; call it
+  // between searches. False for an option the engine does not have.
+  setOption(name, value) {
+    if (!this.has(name)) return false;
+    const text = String(value);
+    if (this.values[name] !== text) {
+      this.values[name] = text;
+      this.send(`setoption name ${name} value ${text}`);
+    }
+    return true;
   }
 
   // Resolves once the engine has answered everything sent before.
@@ -109,7 +147,7 @@ export function parseInfo(line) {
   const info = {};
   for (let i = 1; i < words.length; i++) {
     const w = words[i];
-    if (w === 'depth' || w === 'nodes' || w === 'nps' || w === 'time' || w === 'seldepth') {
+    if (w === 'depth' || w === 'nodes' || w === 'nps' || w === 'time' || w === 'seldepth' || w === 'multipv') {
       info[w] = Number(words[++i]);
     } else if (w === 'score') {
       info.score = { kind: words[++i], value: Number(words[++i]) };

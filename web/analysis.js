@@ -1,0 +1,144 @@
+// The engine's view of a position: the evaluation bar (from White's side),
+// the best lines in SAN (MultiPV, best first), and the thinking as it comes,
+// all for the position that a search was started on.
+import { Chess } from './vendor/chess.js/chess.js';
+import { parseInfo } from './engine.js';
+import { uciToMove } from './game.js';
+
+const THINKING_LINES = 8;
+
+// A score from the side to move's view, turned to White's: {cp} or {mate}.
+export function whiteScore(score, turn) {
+  const sign = turn === 'w' ? 1 : -1;
+  return score.kind === 'mate' ? { mate: score.value * sign } : { cp: score.value * sign };
+}
+
+// "+0.35" in pawns from White's side, or "White mates in 3".
+export function scoreText(score, turn) {
+  const s = whiteScore(score, turn);
+  if (s.mate !== undefined) return `${s.mate > 0 ? 'White' : 'Black'} mates in ${Math.max(1, Math.abs(s.mate))}`;
+  const pawns = s.cp / 100;
+  return (pawns > 0 ? '+' : '') + pawns.toFixed(2);
+}
+
+// "#3", "#-3", or "+0.35": the short form of the bar and the lines.
+function shortScore(score, turn) {
+  const s = whiteScore(score, turn);
+  if (s.mate !== undefined) return `#${s.mate > 0 ? '' : '-'}${Math.max(1, Math.abs(s.mate))}`;
+  return (s.cp > 0 ? '+' : '') + (s.cp / 100).toFixed(2);
+}
+
+// The line in SAN from `fen`, up to the first move that is not legal there.
+export function sanLine(fen, pv) {
+  const g = new Chess(fen);
+  const out = [];
+  for (const uci of pv) {
+    const number = g.moveNumber();
+    const white = g.turn() === 'w';
+    let m;
+    try {
+      m = g.move(uciToMove(uci));
+    } catch {
+      break;
+    }
+    out.push(white ? `${number}. ${m.san}` : out.length === 0 ? `${number}... ${m.san}` : m.san);
+  }
+  return out.join(' ');
+}
+
+export class AnalysisView {
+  // elements: {bar, fill, barText, lines, thinking}; onBest(uci or null)
+  // hears of the best move, onPick(uci) of a line clicked.
+  constructor(elements, { onBest, onPick }) {
+    this.el = elements;
+    this.onBest = onBest;
+    this.fen = null;
+    this.rows = []; // by multipv index - 1: {score, pv}
+    elements.lines.addEventListener('click', (e) => {
+      const line = e.target.closest('[data-move]');
+      if (line) onPick(line.dataset.move);
+    });
+  }
+
+  // A new search on `fen` begins: what was shown goes.
+  start(fen) {
+    this.fen = fen;
+    this.rows = [];
+    this.el.lines.replaceChildren();
+    this.el.thinking.replaceChildren();
+    this.setBar(null);
+    this.onBest(null);
+  }
+
+  clear() {
+    this.start(null);
+  }
+
+  info(line) {
+    if (!this.fen) return;
+    const info = parseInfo(line);
+    if (!info.pv || !info.score || info.pv.length === 0) return;
+    const turn = this.fen.split(' ')[1];
+    const index = (info.multipv ?? 1) - 1;
+    if (index === 0) this.thinkingRow(info, turn);
+    if (info.bound) return; // a bound is no line's score
+    this.rows[index] = { score: info.score, pv: info.pv };
+    this.rows.length = Math.max(this.rows.length, index + 1);
+    if (index === 0) {
+      this.setBar(info.score, turn);
+      this.onBest(info.pv[0]);
+    }
+    this.drawLines(turn);
+  }
+
+  thinkingRow(info, turn) {
+    const nps = info.nps >= 1e6 ? `${(info.nps / 1e6).toFixed(2)} Mnps` : `${Math.round((info.nps ?? 0) / 1000)} knps`;
+    const row = document.createElement('div');
+    row.className = 'info';
+    row.textContent = `depth ${info.depth}  ${scoreText(info.score, turn)}  ${nps}  ${sanLine(this.fen, info.pv)}`;
+    this.el.thinking.prepend(row);
+    while (this.el.thinking.children.length > THINKING_LINES) this.el.thinking.lastChild.remove();
+  }
+
+  drawLines(turn) {
+    this.el.lines.replaceChildren(
+      ...this.rows.filter(Boolean).map((r) => {
+        const row = document.createElement('button');
+        row.className = 'line';
+        row.dataset.move = r.pv[0];
+        const score = document.createElement('span');
+        score.className = 'score';
+        score.textContent = shortScore(r.score, turn);
+        const moves = document.createElement('span');
+        moves.className = 'san';
+        moves.textContent = sanLine(this.fen, r.pv);
+        row.append(score, ' ', moves);
+        return row;
+      }),
+    );
+  }
+
+  // The bar's white part grows with White's score: half at 0, nearly all at
+  // +10 pawns or a mate for White.
+  setBar(score, turn) {
+    const { bar, fill, barText } = this.el;
+    if (!score) {
+      bar.dataset.score = '';
+      fill.style.height = '50%';
+      barText.textContent = '';
+      return;
+    }
+    const s = whiteScore(score, turn);
+    let share;
+    if (s.mate !== undefined) {
+      bar.dataset.score = `#${s.mate > 0 ? '' : '-'}${Math.max(1, Math.abs(s.mate))}`;
+      share = s.mate > 0 ? 1 : 0;
+    } else {
+      bar.dataset.score = String(s.cp);
+      share = 1 / (1 + Math.exp(-s.cp / 250));
+    }
+    fill.style.height = `${(share * 100).toFixed(1)}%`;
+    barText.textContent = shortScore(score, turn);
+    bar.setAttribute('aria-label', `Evaluation ${scoreText(score, turn)}`);
+  }
+}

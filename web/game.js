@@ -1,0 +1,240 @@
+// The game: its record (start, moves, sides, control, level, result), the
+// rules through chess.js, its PGN both ways, and its place in the browser's
+// storage.
+import { Chess, validateFen, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
+import { FULL, levelOf } from './levels.js';
+
+export { DEFAULT_POSITION };
+export const NAMES = { w: 'White', b: 'Black' };
+export const other = (side) => (side === 'w' ? 'b' : 'w');
+
+export const CONTROLS = {
+  '10s': { label: '10 s + 0', base: 10_000, inc: 0 },
+  '1+0': { label: '1 min + 0', base: 60_000, inc: 0 },
+  '3+2': { label: '3 min + 2 s', base: 180_000, inc: 2_000 },
+  '10+0': { label: '10 min + 0', base: 600_000, inc: 0 },
+  'move1': { label: '1 s per move', movetime: 1_000 },
+  'move5': { label: '5 s per move', movetime: 5_000 },
+};
+
+const STORAGE_KEY = 'tarvik-game';
+const PREFERENCES_KEY = 'tarvik-preferences';
+
+export const uciToMove = (uci) => ({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
+export const moveToUci = (move) => move.from + move.to + (move.promotion ?? '');
+
+// Everything of a game that survives a reload. Clocks in milliseconds;
+// `turnStart` is the wall-clock time at which the side on move began.
+function freshRecord(human, control, level, startFen) {
+  const c = CONTROLS[control];
+  return {
+    startFen, moves: [], human, control, level, analysing: false, analysisStopped: false, flipped: human === 'b',
+    clocks: { w: c.base ?? 0, b: c.base ?? 0 }, turnStart: Date.now(), result: null, engineScore: null,
+  };
+}
+
+export class Game {
+  constructor(human = 'w', control = '3+2', level = FULL, startFen = DEFAULT_POSITION) {
+    this.reset(human, control, level, startFen);
+  }
+
+  reset(human, control, level, startFen = DEFAULT_POSITION) {
+    this.record = freshRecord(human, control, level, startFen);
+    this.chess = new Chess(startFen);
+  }
+
+  get control() {
+    return CONTROLS[this.record.control];
+  }
+
+  get plies() {
+    return this.record.moves.length;
+  }
+
+  // The chess.js game after `ply` plies (all of them by default).
+  at(ply = this.plies) {
+    if (ply === this.plies) return this.chess;
+    const g = new Chess(this.record.startFen);
+    for (const m of this.record.moves.slice(0, ply)) g.move(uciToMove(m));
+    return g;
+  }
+
+  replay() {
+    const g = new Chess(this.record.startFen);
+    for (const m of this.record.moves) g.move(uciToMove(m));
+    this.chess = g;
+  }
+
+  // The UCI position command for the game after `ply` plies.
+  positionCommand(ply = this.plies) {
+    const start = this.record.startFen === DEFAULT_POSITION ? 'startpos' : `fen ${this.record.startFen}`;
+    const moves = this.record.moves.slice(0, ply);
+    return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
+  }
+
+  get turn() {
+    return this.chess.turn();
+  }
+
+  // A game is running once a move is made, until its result.
+  get running() {
+    return !this.record.analysing && !this.record.result && this.plies > 0;
+  }
+
+  engineToMove() {
+    return !this.record.analysing && !this.record.result && this.turn !== this.record.human;
+  }
+
+  // How many moves `side` has made in this game.
+  movesBy(side) {
+    const first = new Chess(this.record.startFen).turn();
+    return side === first ? Math.ceil(this.plies / 2) : Math.floor(this.plies / 2);
+  }
+
+  // Plays `move` (chess.js form); the move chess.js made, or null when it
+  // is not legal here.
+  move(move) {
+    let done;
+    try {
+      done = this.chess.move(move);
+    } catch {
+      return null;
+    }
+    this.record.moves.push(moveToUci(done));
+    return done;
+  }
+
+  takeBack(n) {
+    this.record.moves.splice(-n, n);
+    this.replay();
+  }
+
+  // A side that has only its king, or king and one minor piece, cannot mate.
+  canMate(side) {
+    const pieces = this.chess.board().flat().filter((p) => p && p.color === side && p.type !== 'k');
+    return !(pieces.length === 0 || (pieces.length === 1 && (pieces[0].type === 'n' || pieces[0].type === 'b')));
+  }
+
+  resultOfPosition() {
+    const g = this.chess;
+    const winner = other(g.turn());
+    if (g.isCheckmate()) return { score: winner === 'w' ? '1-0' : '0-1', text: `${NAMES[winner]} wins by checkmate` };
+    if (g.isStalemate()) return { score: '1/2-1/2', text: 'Draw by stalemate' };
+    if (g.isInsufficientMaterial()) return { score: '1/2-1/2', text: 'Draw by insufficient material' };
+    if (g.isThreefoldRepetition()) return { score: '1/2-1/2', text: 'Draw by threefold repetition' };
+    if (g.isDrawByFiftyMoves()) return { score: '1/2-1/2', text: 'Draw by the fifty-move rule' };
+    return null;
+  }
+
+  // The result when `side` has run out of time.
+  outOfTime(side) {
+    const winner = other(side);
+    return this.canMate(winner)
+      ? { score: winner === 'w' ? '1-0' : '0-1', text: `${NAMES[winner]} wins on time` }
+      : { score: '1/2-1/2', text: `Draw: ${NAMES[side]} ran out of time, ${NAMES[winner]} cannot mate` };
+  }
+
+  resigned(side) {
+    const winner = other(side);
+    return { score: winner === 'w' ? '1-0' : '0-1', text: `${NAMES[winner]} wins by resignation` };
+  }
+
+  // The engine takes a draw when its own last score is near zero after move 30.
+  acceptsDraw() {
+    const s = this.record.engineScore;
+    return this.chess.moveNumber() > 30 && s?.kind === 'cp' && Math.abs(s.value) <= 25;
+  }
+
+  // The engine's name with its level, as the PGN gives it ("TARVIK" alone at
+  // full strength) or, `always`, as the clock does.
+  engineName(always = false) {
+    const level = levelOf(this.record.level);
+    if (level) return `TARVIK (${level.name}, ${level.elo})`;
+    return always ? 'TARVIK (full strength)' : 'TARVIK';
+  }
+
+  pgn(date = new Date()) {
+    const r = this.record;
+    const g = this.at();
+    const c = this.control;
+    const level = levelOf(r.level);
+    g.setHeader('Event', 'TARVIK in the browser');
+    g.setHeader('Date', date.toISOString().slice(0, 10).replaceAll('-', '.'));
+    g.setHeader('White', r.human === 'w' ? 'You' : this.engineName());
+    g.setHeader('Black', r.human === 'b' ? 'You' : this.engineName());
+    if (level) g.setHeader(r.human === 'w' ? 'BlackElo' : 'WhiteElo', String(level.elo));
+    g.setHeader('TimeControl', c.movetime ? `${c.movetime / 1000}/move` : `${c.base / 1000}+${c.inc / 1000}`);
+    g.setHeader('Result', r.result?.score ?? '*');
+    if (r.result) g.setHeader('Termination', r.result.text);
+    return g.pgn();
+  }
+
+  // Reads PGN text: the game's start, its moves and the side on move at its
+  // end. Throws with a reason on text that is no game.
+  static parsePgn(text) {
+    const g = new Chess();
+    try {
+      g.loadPgn(text.trim());
+    } catch (e) {
+      throw new Error(`that PGN cannot be read: ${e.message.replace(/^Invalid .*?: /, '')}`);
+    }
+    const history = g.history({ verbose: true });
+    return { startFen: history.length ? history[0].before : g.fen(), moves: history.map(moveToUci), turn: g.turn() };
+  }
+
+  // Takes a parsed game for analysis (stopped), to be browsed or played on
+  // from its last position with the side on move.
+  adopt({ startFen, moves, turn }) {
+    this.reset(turn, this.record.control, this.record.level, startFen);
+    for (const m of moves) this.move(uciToMove(m));
+    this.record.flipped = turn === 'b';
+    this.record.analysing = true;
+    this.record.analysisStopped = true;
+  }
+
+  save() {
+    try {
+      localStorage.setItem(STORAGE_KEY, JSON.stringify({ ...this.record, savedAt: Date.now() }));
+    } catch {
+      // private mode or a full store: the game just does not survive a reload
+    }
+  }
+
+  // The stored game, if there is a sound one; false otherwise.
+  restore() {
+    try {
+      const saved = JSON.parse(localStorage.getItem(STORAGE_KEY));
+      if (!saved || !CONTROLS[saved.control] || validateFen(saved.startFen).ok !== true) return false;
+      const level = saved.level === FULL || levelOf(saved.level) ? saved.level : FULL;
+      const record = { ...freshRecord(saved.human, saved.control, level, saved.startFen), ...saved, level };
+      const chess = new Chess(record.startFen);
+      for (const m of record.moves) chess.move(uciToMove(m));
+      // The clock on move goes on from where it stood when the page went away.
+      record.turnStart = Date.now() - Math.max(0, saved.savedAt - saved.turnStart);
+      delete record.savedAt;
+      this.record = record;
+      this.chess = chess;
+      return true;
+    } catch {
+      return false;
+    }
+  }
+}
+
+// The player's settings beside the game: sound, lines, the thinking shown.
+export function loadPreferences() {
+  const defaults = { sound: true, lines: 3, showThinking: false };
+  try {
+    return { ...defaults, ...JSON.parse(localStorage.getItem(PREFERENCES_KEY)) };
+  } catch {
+    return defaults;
+  }
+}
+
+export function savePreferences(preferences) {
+  try {
+    localStorage.setItem(PREFERENCES_KEY, JSON.stringify(preferences));
+  } catch {
+    // as with the game
+  }
+}
