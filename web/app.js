@@ -337,12 +337,11 @@ class Page {
       this.notify(refusalText('the game is already over in that position'));
       return;
     }
-    if (!this.confirmDiscard()) return;
     await this.cancelSearch();
     const refusal = await this.engine.tryPosition(`position fen ${fen}`);
-    if (refusal) {
+    if (refusal || !this.confirmDiscard()) {
       this.afterChange();
-      this.notify(refusalText(engineReason(refusal)));
+      if (refusal) this.notify(refusalText(engineReason(refusal)));
       return;
     }
     // During analysis the new position is analysed in turn.

@@ -1,6 +1,8 @@
 // The page in a real browser (Debian's chromium under playwright-core): moves
-// by click and by drag, the rules, the clocks, analysis, storage, set-up, and
-// whole games against the engine in its worker. TARVIK_WEB names the built
+// by click, drag and keyboard, the marks of legal moves, the rules, the clocks
+// and their places, levels, analysis with its bar, arrow and lines, storage,
+// set-up, PGN import, resign, draw and rematch, both engine builds, and whole
+// games against the engine in its worker. TARVIK_WEB names the built
 // page and TARVIK_WASM the WebAssembly build (make web), TARVIK_CHROMIUM the
 // browser when it is not on PATH.
 import assert from 'node:assert/strict';
@@ -52,11 +54,20 @@ let base;
 
 // A fresh browser context (empty storage) with the page loaded and the
 // engine's handshake done.
-async function openPage({ viewport } = {}) {
+// Its confirmations are accepted unless page.confirmAnswer says otherwise,
+// and kept in page.dialogs. `init` runs in the page before its own scripts.
+async function openPage({ viewport, init } = {}) {
   const context = await browser.newContext({ viewport: viewport ?? { width: 1200, height: 900 } });
   const page = await context.newPage();
+  if (init) await page.addInitScript(init);
   page.errors = [];
+  page.dialogs = [];
+  page.confirmAnswer = true;
   page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('dialog', (d) => {
+    page.dialogs.push(d.message());
+    return page.confirmAnswer ? d.accept() : d.dismiss();
+  });
   await page.goto(base);
   await waitStatus(page, /^Your move/);
   return page;
@@ -109,8 +120,11 @@ function center(box) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
-async function squareCenter(page, square) {
-  return center(await page.locator(`[data-square="${square}"]`).boundingBox());
+// The board's square (a rect); its pieces and marks carry data-square too.
+const square = (page, name) => page.locator(`rect[data-square="${name}"]`);
+
+async function squareCenter(page, name) {
+  return center(await square(page, name).boundingBox());
 }
 
 // Waits until the board has drawn the position the page holds (#fen): the
@@ -119,8 +133,8 @@ async function boardDrawn(page) {
   await page.waitForFunction(() => {
     const placement = document.getElementById('fen').value.split(' ')[0];
     const drawn = {};
-    for (const g of document.querySelectorAll('[data-piece-square]')) {
-      if (g.getAttribute('visibility') !== 'hidden') drawn[g.getAttribute('data-piece-square')] = g.getAttribute('data-piece');
+    for (const g of document.querySelectorAll('.pieces g[data-piece][data-square]')) {
+      if (g.getAttribute('visibility') !== 'hidden') drawn[g.getAttribute('data-square')] = g.getAttribute('data-piece');
     }
     const wanted = {};
     placement.split('/').forEach((row, r) => {
@@ -136,8 +150,8 @@ async function boardDrawn(page) {
 
 async function clickMove(page, from, to) {
   await boardDrawn(page);
-  await page.locator(`[data-square="${from}"]`).click();
-  await page.locator(`[data-square="${to}"]`).click();
+  await square(page, from).click();
+  await square(page, to).click();
 }
 
 async function dragMove(page, from, to) {
@@ -158,14 +172,14 @@ function replay(list, start) {
   return chess;
 }
 
-const pieceOn = (page, square) =>
-  page.evaluate((s) => document.querySelector(`[data-piece-square="${s}"]`)?.getAttribute('data-piece') ?? null, square);
+const pieceOn = (page, name) =>
+  page.evaluate((s) => document.querySelector(`.pieces g[data-square="${s}"]`)?.getAttribute('data-piece') ?? null, name);
 
 // The board draws a new position on its next animation frames: waits for
 // `piece` ('wp', or null for none) on `square`, then compares.
 async function expectPiece(page, square, piece) {
   await page.waitForFunction(
-    ([s, p]) => (document.querySelector(`[data-piece-square="${s}"]`)?.getAttribute('data-piece') ?? null) === p,
+    ([s, p]) => (document.querySelector(`.pieces g[data-square="${s}"]`)?.getAttribute('data-piece') ?? null) === p,
     [square, piece], { timeout: 10_000 },
   ).catch(() => {});
   assert.equal(await pieceOn(page, square), piece, `the piece on ${square}`);
@@ -174,7 +188,7 @@ async function expectPiece(page, square, piece) {
 test('a move by clicks and a move by drag each get a legal reply, shown on the board', async () => {
   const page = await openPage();
   await newGame(page, 'White', '1 s per move');
-  assert.equal(await page.locator('[data-square]').count(), 64);
+  assert.equal(await page.locator('rect[data-square]').count(), 64);
   await clickMove(page, 'e2', 'e4');
   await waitPlies(page, 2);
   await waitStatus(page, /^Your move/);
@@ -266,22 +280,27 @@ test('the end of a game names its result and reason', async () => {
   assert.deepEqual(mated, ['g8']);
 });
 
-test('set-up refuses a bad FEN with a clear message, the engine\'s own refusal included', async () => {
+test('set-up refuses a bad FEN with a sentence saying why, the engine\'s refusals included', async () => {
   const page = await gameAfterFirstMove('e2', 'e4');
   const before = { moves: await moves(page), fen: await fen(page) };
   const cases = [
-    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1', /^FEN refused: /],
-    ['not a fen', /^FEN refused: /],
-    // chess.js takes this one; the engine refuses it with the line of its check.
-    ['QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/K6k w - - 0 1', /^FEN refused by the engine: malformed FEN \(\d+\)/],
+    // chess.js refuses these ...
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1', 'the board must have eight ranks, separated by "/"'],
+    ['not a fen', 'a FEN needs six fields: the pieces, the side to move, castling, en passant and the two move counters'],
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1', 'the side to move must be "w" or "b"'],
+    ['8/8/8/8/8/8/8/4K3 w - - 0 1', 'Black has no king'],
+    // ... and the engine these, which chess.js takes.
+    ['4k3/8/8/8/8/8/8/4RK2 w - - 0 1', 'the side not to move is in check'],
+    ['QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/K6k w - - 0 1', 'one side has more pieces of a kind than a game can bring about'],
   ];
-  for (const [text, expected] of cases) {
+  for (const [text, reason] of cases) {
     await setUp(page, text, { refused: true });
-    await waitStatus(page, expected);
+    await waitStatus(page, new RegExp(`^FEN refused: ${reason.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&')}\\.$`));
     assert.deepEqual(await moves(page), before.moves, text);
     assert.equal(await fen(page), before.fen, text);
   }
-  // The game goes on after a refusal: the engine still answers.
+  // A refusal asks nothing and loses nothing: the game goes on, the engine answers.
+  assert.deepEqual(page.dialogs, []);
   await clickMove(page, 'g1', 'f3');
   await waitPlies(page, 4);
   replay(await moves(page));
@@ -387,9 +406,405 @@ test('on a phone\'s width the page fits, and the buttons work from the keyboard'
   await page.getByRole('button', { name: 'Flip', exact: true }).focus();
   await page.keyboard.press('Enter');
   await page.waitForFunction((y) => {
-    const r = document.querySelector('[data-square="a1"]').getBoundingClientRect();
+    const r = document.querySelector('rect[data-square="a1"]').getBoundingClientRect();
     return r.y + r.height / 2 < y;
   }, a1.y);
+});
+
+// The legal-target marks on the board, by their squares.
+const targets = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('[data-legal-target]')].map((m) => m.dataset.legalTarget).sort());
+const captureTargets = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('[data-legal-target]')]
+    .filter((m) => m.querySelector('.marker-capture')).map((m) => m.dataset.legalTarget).sort());
+
+test('a click on a piece marks it and shows dots on exactly its legal targets, rings on captures', async () => {
+  const page = await openPage();
+  // [position, square clicked, targets, of which captures]
+  const cases = [
+    [null, 'e2', ['e3', 'e4'], []],
+    [null, 'g1', ['f3', 'h3'], []],
+    [null, 'e7', [], []], // the engine's piece
+    [null, 'e1', [], []], // a piece with no move
+    // En passant, a capture onto an empty square, and a plain capture.
+    ['4k3/8/5n2/3pP3/8/8/8/4K3 w - d6 0 2', 'e5', ['d6', 'e6', 'f6'], ['d6', 'f6']],
+    // A promotion shows its square once.
+    ['1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1', 'a7', ['a8', 'b8'], ['b8']],
+  ];
+  for (const [start, from, expected, captures] of cases) {
+    if (start) {
+      await setUp(page, start);
+      await waitStatus(page, /^Your move/);
+    }
+    await boardDrawn(page);
+    await square(page, from).click();
+    if (expected.length) await page.waitForSelector('[data-legal-target]');
+    assert.deepEqual(await targets(page), expected, `${start ?? 'start'} ${from}`);
+    assert.deepEqual(await captureTargets(page), captures, `${start ?? 'start'} ${from}`);
+    const selected = await page.evaluate(() => [...document.querySelectorAll('.markers g')]
+      .filter((g) => g.querySelector('.marker-selected')).map((g) => g.dataset.square));
+    assert.deepEqual(selected, expected.length ? [from] : [], `${from} marked`);
+    // A second click on the piece puts it down again, and the marks go.
+    if (expected.length) await square(page, from).click();
+    assert.deepEqual(await targets(page), [], `${from}: the dots go`);
+  }
+  // The dots go with the move made.
+  await setUp(page, new Chess().fen());
+  await waitStatus(page, /^Your move/);
+  await square(page, 'd2').click();
+  await page.waitForSelector('[data-legal-target="d4"]');
+  await square(page, 'd4').click();
+  await waitPlies(page, 1);
+  assert.deepEqual(await targets(page), []);
+  assert.deepEqual(page.errors, []);
+});
+
+test('the promotion dialog on the board is the library\'s; called off, the pawn goes back', async () => {
+  const page = await openPage();
+  await page.selectOption('#control', { label: '1 s per move' });
+  await setUp(page, '8/P6k/8/8/8/8/6KP/8 w - - 0 1');
+  await waitStatus(page, /^Your move/);
+  await clickMove(page, 'a7', 'a8');
+  await page.waitForSelector('.promotion-dialog-button-group[data-piece="wq"]');
+  await page.keyboard.press('Escape');
+  await expectPiece(page, 'a7', 'wp');
+  assert.deepEqual(await moves(page), []);
+  await clickMove(page, 'a7', 'a8');
+  await page.getByRole('button', { name: 'Rook', exact: true }).click();
+  await waitPlies(page, 2);
+  assert.equal((await moves(page))[0], 'a8=R');
+});
+
+// Each clock's edge and label, and whether it sits above or below the board.
+async function clockPlaces(page) {
+  return page.evaluate(() => {
+    const board = document.getElementById('board').getBoundingClientRect();
+    return Object.fromEntries(['white', 'black'].map((side) => {
+      const el = document.getElementById(`clock-${side}`);
+      const r = el.getBoundingClientRect();
+      return [side, { edge: el.dataset.edge, label: el.dataset.label, above: r.bottom <= board.top + 1, below: r.top >= board.bottom - 1 }];
+    }));
+  });
+}
+
+test('each clock sits on its player\'s side of the board, labelled, in both orientations', async () => {
+  const page = await openPage();
+  const engine = /^TARVIK \(/;
+  const expectPlaces = async (what, bottom, human) => {
+    const places = await clockPlaces(page);
+    for (const side of ['white', 'black']) {
+      const p = places[side];
+      const atBottom = side === bottom;
+      assert.equal(p.edge, atBottom ? 'bottom' : 'top', `${what}: ${side}'s edge`);
+      assert.ok(atBottom ? p.below : p.above, `${what}: ${side}'s clock ${JSON.stringify(p)}`);
+      if (side === human) assert.equal(p.label, 'You', what);
+      else assert.match(p.label, engine, what);
+    }
+  };
+  await expectPlaces('White', 'white', 'white');
+  await page.getByRole('button', { name: 'Flip', exact: true }).click();
+  await expectPlaces('White, flipped', 'black', 'white');
+  await newGame(page, 'Black', '1 s per move');
+  await waitStatus(page, /^Your move/);
+  await expectPlaces('Black', 'black', 'black');
+  await page.getByRole('button', { name: 'Flip', exact: true }).click();
+  await expectPlaces('Black, flipped', 'white', 'black');
+});
+
+test('each side\'s clock starts with that side\'s first move', async () => {
+  const page = await openPage();
+  for (const side of ['Black', 'White']) {
+    await newGame(page, side, '1 min + 0');
+    await waitStatus(page, /^Your move/);
+    const human = side === 'White' ? 'white' : 'black';
+    // Before the player's first move the player's clock stands still, full.
+    assert.equal(await page.textContent(`#clock-${human}`), '1:00');
+    assert.equal(await page.locator(`#clock-${human}.running`).count(), 0);
+    const plies = (await moves(page)).length;
+    const [from, to] = side === 'White' ? ['e2', 'e4'] : ['e7', 'e5'];
+    await clickMove(page, from, to);
+    await waitPlies(page, plies + 2);
+    await waitStatus(page, /^Your move/);
+    // The engine was told of both clocks: neither side lost time on its first move.
+    const gos = (await page.evaluate(() => window.tarvikPage.sent)).filter((l) => l.startsWith('go '));
+    const m = gos.at(-1).match(/^go wtime (\d+) btime (\d+)/);
+    const first = side === 'White' ? Number(m[1]) : Number(m[2]);
+    const engineFirst = side === 'White' ? Number(m[2]) : Number(m[1]);
+    assert.equal(first, 60000, `${side}: ${gos.at(-1)}`);
+    if (side === 'White') assert.equal(engineFirst, 60000, gos.at(-1));
+    // From its second move on, the player's clock runs.
+    await page.waitForSelector(`#clock-${human}.running`);
+  }
+});
+
+test('a whole game by keyboard: set-up, a move on the board by the arrow keys, a typed move', async () => {
+  const page = await openPage();
+  await page.selectOption('#control', { label: '1 s per move' });
+  await page.focus('#fen-input');
+  await page.keyboard.type('7k/8/8/8/8/8/R7/1R4K1 w - - 0 1');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('fen').value.startsWith('7k/'), null, { timeout: REPLY_MS });
+  await waitStatus(page, /^Your move/);
+  await boardDrawn(page);
+  // The board takes focus; its keys start on a1: up to a2, Enter, up to a7, Enter.
+  await page.focus('#board svg');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('#board') !== null), true);
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('[data-legal-target="a7"]');
+  for (let i = 0; i < 5; i++) await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Enter');
+  await waitPlies(page, 2);
+  await waitStatus(page, /^Your move/);
+  assert.deepEqual(await moves(page), ['Ra7', 'Kg8']);
+  // A typed move that is not legal is refused with its text; then the mate.
+  await page.focus('#move-input');
+  await page.keyboard.type('Rb9');
+  await page.keyboard.press('Enter');
+  await waitStatus(page, /^Rb9 is not a legal move here/);
+  await page.fill('#move-input', '');
+  await page.keyboard.type('Rb8#');
+  await page.keyboard.press('Enter');
+  await waitStatus(page, /^White wins by checkmate \(1-0\)/);
+  assert.deepEqual(await moves(page), ['Ra7', 'Kg8', 'Rb8#']);
+  // The board has text for a screen reader: its pieces as a list.
+  assert.match(await page.textContent('#board .cm-chessboard-accessibility'), /Pieces White\s+King g1 ?Rook a7 ?Rook b8/);
+});
+
+test('a level chosen is sent to the engine, kept over a reload and named in the PGN and on the clock', async () => {
+  const page = await openPage();
+  const values = await page.$$eval('#level option', (o) => o.map((x) => x.value));
+  assert.equal(values.at(-1), 'full');
+  if (values.length === 1) {
+    // An engine without UCI_Elo: the page plays at full strength only.
+    assert.equal(await page.isDisabled('#level'), true);
+    console.log('       the engine has no UCI_Elo: full strength only');
+    return;
+  }
+  assert.ok(values.slice(0, -1).every((v) => /^\d+$/.test(v)), values.join(' '));
+  const elo = values[1];
+  await page.selectOption('#level', elo);
+  await newGame(page, 'White', '1 s per move');
+  await clickMove(page, 'e2', 'e4');
+  await waitPlies(page, 2);
+  await waitStatus(page, /^Your move/);
+  const sent = await page.evaluate(() => window.tarvikPage.sent);
+  const go = sent.lastIndexOf('go movetime 1000');
+  assert.ok(sent.slice(0, go).includes('setoption name UCI_LimitStrength value true'), sent.join('\n'));
+  assert.ok(sent.slice(0, go).includes(`setoption name UCI_Elo value ${elo}`), sent.join('\n'));
+  const name = await page.$eval('#level', (s) => s.selectedOptions[0].textContent.replace(/ \(\d+\)$/, ''));
+  await page.reload();
+  await waitStatus(page, /^Your move/);
+  assert.equal(await page.inputValue('#level'), elo);
+  assert.equal(await page.getAttribute('#clock-black', 'data-label'), `TARVIK (${name}, ${elo})`);
+  await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+  const pgn = await page.inputValue('#export');
+  assert.match(pgn, new RegExp(`\\[Black "TARVIK \\(${name}, ${elo}\\)"\\]`));
+  assert.match(pgn, new RegExp(`\\[BlackElo "${elo}"\\]`));
+  // Analysis is at full strength, and back to the level in the game.
+  await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+  await page.waitForSelector('#lines > *', { timeout: REPLY_MS });
+  const analysing = await page.evaluate(() => window.tarvikPage.sent);
+  assert.equal(analysing.filter((l) => l.startsWith('setoption name UCI_LimitStrength')).at(-1),
+    'setoption name UCI_LimitStrength value false');
+  await page.getByRole('button', { name: 'Stop', exact: true }).click();
+  await waitStatus(page, /^Analysis stopped/);
+});
+
+// The lines shown: each one's first move in coordinates, and the bar's score.
+const analysisShown = (page) => page.evaluate(() => ({
+  lines: [...document.getElementById('lines').children].map((l) => l.dataset.move),
+  score: document.getElementById('evalbar').dataset.score,
+  arrows: [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow),
+}));
+
+// Waits until the analysis shows `count` lines whose moves are all legal in
+// `fen`, with the bar scored and the arrow on the first line's move.
+async function waitAnalysis(page, fen, count) {
+  const legal = new Chess(fen).moves({ verbose: true }).map((m) => m.from + m.to + (m.promotion ?? ''));
+  await page.waitForFunction(([moves, n]) => {
+    const lines = [...document.getElementById('lines').children].map((l) => l.dataset.move);
+    const arrows = [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow);
+    return lines.length === n && lines.every((m) => moves.includes(m)) && new Set(lines).size === n &&
+      document.getElementById('evalbar').dataset.score !== '' && arrows.length === 1 && arrows[0] === lines[0].slice(0, 4);
+  }, [legal, count], { timeout: REPLY_MS });
+  return analysisShown(page);
+}
+
+test('analysis: the bar, the arrow and the lines follow a move and a take-back; in a game they are hidden', async () => {
+  const page = await openPage();
+  // In a game the engine's thinking is shut away.
+  assert.equal(await page.isVisible('#thinking'), false);
+  assert.equal(await page.isVisible('#evalbar'), false);
+  await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+  assert.equal(await page.isVisible('#evalbar'), true);
+  const lines = (await page.$$eval('#multipv option', (o) => o.length)) > 1 && !(await page.isDisabled('#multipv')) ? 3 : 1;
+  await page.selectOption('#multipv', String(lines));
+  let shown = await waitAnalysis(page, new Chess().fen(), lines);
+  assert.match(shown.score, /^-?\d+$/);
+  await clickMove(page, 'e2', 'e4');
+  const afterE4 = replay(['e4']).fen();
+  shown = await waitAnalysis(page, afterE4, lines);
+  await page.getByRole('button', { name: 'Take back', exact: true }).click();
+  await waitAnalysis(page, new Chess().fen(), lines);
+  // A line clicked is played.
+  const first = (await analysisShown(page)).lines[0];
+  await page.locator('#lines > *').first().click();
+  await waitPlies(page, 1);
+  assert.equal(replay(await moves(page)).history({ verbose: true })[0].lan, first);
+  // Mates from White's side, for either side to move.
+  for (const [start, score, move] of [
+    ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', '#1', 'a1a8'],
+    ['r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1', '#-1', 'a8a1'],
+  ]) {
+    await setUp(page, start);
+    await page.waitForFunction(([s, m]) => document.getElementById('evalbar').dataset.score === s &&
+      document.querySelector('#lines > *')?.dataset.move === m, [score, move], { timeout: REPLY_MS });
+  }
+  await page.getByRole('button', { name: 'Stop', exact: true }).click();
+  await waitStatus(page, /^Analysis stopped/);
+  // Back in the game, the bar and the arrow go.
+  await page.getByRole('button', { name: 'Resume game', exact: true }).click();
+  assert.equal(await page.isVisible('#evalbar'), false);
+  assert.deepEqual((await analysisShown(page)).arrows, []);
+});
+
+const PGN = `[Event "A club game"]
+[White "Anna"]
+[Black "Ben"]
+[Result "*"]
+
+1. e4 {a comment} e5 2. Nf3 Nc6 3. Bb5 a6 (3... Nf6 4. O-O) 4. Ba4 *`;
+
+test('a pasted PGN is replayed, browsed with the move shown named, and played on against the engine', async () => {
+  const page = await openPage();
+  await page.selectOption('#control', { label: '1 s per move' });
+  await page.fill('#pgn-input', 'this is no game');
+  await page.getByRole('button', { name: 'Load PGN', exact: true }).click();
+  await waitStatus(page, /^PGN refused: /);
+  assert.deepEqual(await moves(page), []);
+  await page.fill('#pgn-input', PGN);
+  await page.getByRole('button', { name: 'Load PGN', exact: true }).click();
+  await waitStatus(page, /^Game loaded, 7 plies/);
+  const list = ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6', 'Ba4'];
+  assert.deepEqual(await moves(page), list);
+  assert.equal(await fen(page), replay(list).fen());
+  await page.getByRole('button', { name: 'First', exact: true }).click();
+  await waitStatus(page, /^Viewing the starting position \(ply 0 of 7\)/);
+  await page.getByRole('button', { name: 'Next', exact: true }).click();
+  await waitStatus(page, /^Viewing the position after 1\. e4 \(ply 1 of 7\)/);
+  await page.locator('#moves > *').nth(3).click();
+  await waitStatus(page, /^Viewing the position after 2\.\.\. Nc6 \(ply 4 of 7\)/);
+  assert.equal(await fen(page), replay(list.slice(0, 4)).fen());
+  await page.getByRole('button', { name: 'Last', exact: true }).click();
+  // Played on: the player has the side on move (Black), the engine the other.
+  await page.getByRole('button', { name: 'Resume game', exact: true }).click();
+  await waitStatus(page, /^Your move/);
+  await clickMove(page, 'b7', 'b5');
+  await waitPlies(page, 9);
+  await waitStatus(page, /^Your move/);
+  replay(await moves(page));
+  // The export box holds this game, not an earlier one.
+  await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+  const parsed = new Chess();
+  parsed.loadPgn(await page.inputValue('#export'));
+  assert.deepEqual(parsed.history(), await moves(page));
+  assert.equal(await page.getAttribute('#clock-black', 'data-label'), 'You');
+});
+
+test('resign, a draw offer declined and accepted, rematch with colours swapped, and the confirmation', async () => {
+  const page = await gameAfterFirstMove('e2', 'e4');
+  const list = await moves(page);
+  // Refused confirmation: the game stays.
+  page.confirmAnswer = false;
+  for (const name of ['New game', 'Play Black']) {
+    await page.getByRole('button', { name, exact: true }).click();
+    assert.deepEqual(await moves(page), list, name);
+  }
+  assert.equal(page.dialogs.length, 2);
+  page.confirmAnswer = true;
+  await page.getByRole('button', { name: 'Offer draw', exact: true }).click();
+  await waitStatus(page, /^TARVIK declines the draw/);
+  await page.getByRole('button', { name: 'Resign', exact: true }).click();
+  await waitStatus(page, /^Black wins by resignation \(0-1\)/);
+  assert.equal(await page.isDisabled('#resign'), true);
+  await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+  assert.match(await page.inputValue('#export'), /\[Result "0-1"\]/);
+  // After a game nothing is asked.
+  const asked = page.dialogs.length;
+  await page.getByRole('button', { name: 'Rematch', exact: true }).click();
+  await waitPlies(page, 1);
+  await waitStatus(page, /^Your move/);
+  assert.equal(page.dialogs.length, asked);
+  assert.equal(await page.getAttribute('#clock-black', 'data-label'), 'You');
+  assert.equal(await page.getAttribute('#clock-black', 'data-edge'), 'bottom');
+  assert.equal(await page.inputValue('#control'), 'move1');
+  // The export box followed the new game.
+  const parsed = new Chess();
+  parsed.loadPgn(await page.inputValue('#export'));
+  assert.deepEqual(parsed.history(), await moves(page));
+  // A dead draw after move 30: the engine takes it.
+  await setUp(page, 'k7/6r1/8/8/8/8/1R6/7K b - - 0 60');
+  assert.equal(page.dialogs.length, asked + 1);
+  await waitStatus(page, /^Your move/);
+  await clickMove(page, 'g7', 'g6');
+  await waitPlies(page, 2);
+  await waitStatus(page, /^Your move/);
+  await page.getByRole('button', { name: 'Offer draw', exact: true }).click();
+  await waitStatus(page, /^Draw by agreement \(1\/2-1\/2\)/);
+});
+
+test('a move, a check and the end each sound, and the switch silences them', async () => {
+  const page = await openPage();
+  await page.selectOption('#control', { label: '1 s per move' });
+  const sounds = () => page.evaluate(() => window.tarvikPage.sounds);
+  // [position, move, the sound of the player's move]
+  for (const [start, from, to, sound] of [
+    ['4k3/8/8/8/8/8/8/4K2R w - - 0 1', 'h1', 'h2', 'move'],
+    ['4k3/8/8/8/8/8/8/4K2R w - - 0 1', 'h1', 'h8', 'check'],
+    ['4k3/8/8/8/8/8/7p/4K2R w - - 0 1', 'h1', 'h2', 'capture'],
+    ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', 'a1', 'a8', 'end'],
+  ]) {
+    await setUp(page, start);
+    await waitStatus(page, /^Your move/);
+    const before = (await sounds()).length;
+    await clickMove(page, from, to);
+    await page.waitForFunction((n) => window.tarvikPage.sounds.length > n, before, { timeout: REPLY_MS });
+    assert.equal((await sounds())[before], sound, `${start} ${from}${to}`);
+    await waitStatus(page, /^Your move|wins/);
+  }
+  await page.uncheck('#sound');
+  await page.reload();
+  await waitStatus(page, /wins/);
+  assert.equal(await page.isChecked('#sound'), false);
+  await newGame(page, 'White', '1 s per move');
+  await clickMove(page, 'e2', 'e4');
+  await waitPlies(page, 2);
+  assert.deepEqual(await sounds(), []);
+});
+
+test('both engine builds: Promise Integration where the browser has it, else Asyncify', async () => {
+  for (const [build, init] of [
+    ['jspi', undefined],
+    ['asyncify', () => delete WebAssembly.Suspending],
+  ]) {
+    const page = await openPage({ init });
+    assert.equal(await page.evaluate(() => window.tarvikPage.build), build);
+    await newGame(page, 'White', '1 s per move');
+    await clickMove(page, 'e2', 'e4');
+    await waitPlies(page, 2);
+    await waitStatus(page, /^Your move/);
+    replay(await moves(page));
+    // An infinite analysis ends on Stop: the input reaches a searching engine.
+    await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+    await page.waitForSelector('#lines > *', { timeout: REPLY_MS });
+    await page.getByRole('button', { name: 'Stop', exact: true }).click();
+    await waitStatus(page, /^Analysis stopped/);
+    await page.evaluate(() => window.tarvikPage.engineIdle());
+    assert.equal(await page.evaluate(() => window.tarvikPage.searching), false, build);
+    assert.deepEqual(page.errors, [], build);
+    await page.context().close();
+  }
 });
 
 // Plays the page's side with random legal moves (a fixed seed) until the game
