@@ -221,11 +221,17 @@ test('illegal drags are refused and leave the position as it was', async () => {
   await expectPiece(page, 'e7', 'bp');
 });
 
-test('a promotion asks for the piece and plays the one chosen', async () => {
+test('a promotion asks for the piece on the board and plays the one chosen; called off, the pawn goes back', async () => {
   const page = await openPage();
   await page.selectOption('#control', { label: '1 s per move' });
   await setUp(page, '8/P6k/8/8/8/8/6KP/8 w - - 0 1');
   await waitStatus(page, /^Your move/);
+  await clickMove(page, 'a7', 'a8');
+  // The library's own dialog, on the board.
+  await page.waitForSelector('#board .promotion-dialog-button-group[data-piece="wq"]');
+  await page.keyboard.press('Escape');
+  await expectPiece(page, 'a7', 'wp');
+  assert.deepEqual(await moves(page), []);
   await clickMove(page, 'a7', 'a8');
   await page.getByRole('button', { name: 'Knight', exact: true }).click();
   await waitPlies(page, 2);
@@ -457,22 +463,6 @@ test('a click on a piece marks it and shows dots on exactly its legal targets, r
   await waitPlies(page, 1);
   assert.deepEqual(await targets(page), []);
   assert.deepEqual(page.errors, []);
-});
-
-test('the promotion dialog on the board is the library\'s; called off, the pawn goes back', async () => {
-  const page = await openPage();
-  await page.selectOption('#control', { label: '1 s per move' });
-  await setUp(page, '8/P6k/8/8/8/8/6KP/8 w - - 0 1');
-  await waitStatus(page, /^Your move/);
-  await clickMove(page, 'a7', 'a8');
-  await page.waitForSelector('.promotion-dialog-button-group[data-piece="wq"]');
-  await page.keyboard.press('Escape');
-  await expectPiece(page, 'a7', 'wp');
-  assert.deepEqual(await moves(page), []);
-  await clickMove(page, 'a7', 'a8');
-  await page.getByRole('button', { name: 'Rook', exact: true }).click();
-  await waitPlies(page, 2);
-  assert.equal((await moves(page))[0], 'a8=R');
 });
 
 // Each clock's edge and label, and whether it sits above or below the board.
