@@ -84,6 +84,11 @@ export class AnalysisView {
     if (info.bound) return; // a bound is no line's score
     this.rows[index] = { score: info.score, pv: info.pv };
     this.rows.length = Math.max(this.rows.length, index + 1);
+    // A root move has one line: another line of the same move is left over
+    // from an earlier iteration (or a slip of the engine's), and goes.
+    this.rows.forEach((r, j) => {
+      if (r && j !== index && r.pv[0] === info.pv[0]) delete this.rows[j];
+    });
     if (index === 0) {
       this.setBar(info.score, turn);
       this.onBest(info.pv[0]);
@@ -138,7 +143,9 @@ export class AnalysisView {
       share = 1 / (1 + Math.exp(-s.cp / 250));
     }
     fill.style.height = `${(share * 100).toFixed(1)}%`;
-    barText.textContent = shortScore(score, turn);
+    barText.textContent = shortScore(score, turn).replace(/^\+/, '');
+    // The figure sits at the end of the side ahead.
+    bar.classList.toggle('black-ahead', share < 0.5);
     bar.setAttribute('aria-label', `Evaluation ${scoreText(score, turn)}`);
   }
 }

@@ -306,6 +306,7 @@ class Page {
     this.viewPly = null;
     this.best = null;
     this.analysis.clear();
+    $('engine-box').open = analysing || this.preferences.showThinking;
     this.engine.send('ucinewgame');
     this.afterChange();
   }
@@ -516,6 +517,7 @@ class Page {
     $('control').addEventListener('change', () => this.settingChanged(CONTROLS[$('control').value].label));
     $('level').addEventListener('change', () => this.settingChanged(levelLabel($('level').value)));
     $('multipv').addEventListener('change', () => {
+      if (Number($('multipv').value) === this.preferences.lines) return;
       this.preferences.lines = Number($('multipv').value);
       savePreferences(this.preferences);
       if (this.record.analysing && !this.record.analysisStopped) this.analyse();

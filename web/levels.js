@@ -1,13 +1,15 @@
 // The levels a player can choose: names for the engine's UCI_Elo settings,
-// and full strength. The Elo figures are placeholders until the levels are
-// calibrated against Stockfish's UCI_Elo scale; fill the measured ones in here.
+// and full strength. The names and settings follow the engine's calibration
+// of its levels (bench/levels-match), whose measured Elo figures are not in
+// yet: the numbers here are settings, not measurements. Fill the measured
+// ones in here when they come.
 export const FULL = 'full';
 
 export const LEVELS = [
-  { name: 'Beginner', elo: 800 },
-  { name: 'Casual', elo: 1100 },
-  { name: 'Club', elo: 1400 },
-  { name: 'Strong club', elo: 1700 },
+  { name: 'Beginner', elo: 600 },
+  { name: 'Casual', elo: 900 },
+  { name: 'Improver', elo: 1200 },
+  { name: 'Strong club player', elo: 1500 },
 ];
 
 // The level of a picker value ('full' or an Elo number, as text or number).
@@ -15,7 +17,7 @@ export function levelOf(value) {
   return LEVELS.find((l) => String(l.elo) === String(value)) ?? null;
 }
 
-// "Club (1400)", or "Full strength".
+// "Casual (900)", or "Full strength".
 export function levelLabel(value) {
   const level = levelOf(value);
   return level ? `${level.name} (${level.elo})` : 'Full strength';

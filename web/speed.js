@@ -2,8 +2,9 @@
 // a worker (its last line holds the node signature and the speed). With
 // ?engine: the engine itself, as the page runs it, searching each bench
 // position to DEPTH (?depth=, 6 by default) over UCI; the result line sums
-// the nodes and milliseconds of the last info line of each search.
-import { Engine, parseInfo } from './engine.js';
+// the nodes and milliseconds of the last info line of each search. The
+// engine's build is the page's choice, or ?build=jspi or ?build=asyncify.
+import { Engine, ENGINE_SCRIPTS, engineBuild, parseInfo } from './engine.js';
 
 const params = new URLSearchParams(location.search);
 const output = document.getElementById('output');
@@ -13,7 +14,8 @@ const show = (line) => (output.textContent += line + '\n');
 if (params.has('engine')) {
   const positions = await (await fetch('bench-positions.txt')).text();
   const depth = Number(params.get('depth') ?? 6);
-  const engine = new Engine('tarvik.js');
+  const build = params.get('build') ?? engineBuild();
+  const engine = new Engine(ENGINE_SCRIPTS[build]);
   await engine.start();
   let nodes = 0;
   let ms = 0;
@@ -28,7 +30,7 @@ if (params.has('engine')) {
     ms += last?.time ?? 0;
     show(`${fen}: ${last?.nodes} nodes ${last?.time} ms`);
   }
-  result.textContent = `engine: ${nodes} nodes ${ms} ms ${Math.round((nodes * 1000) / Math.max(ms, 1))} nps`;
+  result.textContent = `engine (${build}): ${nodes} nodes ${ms} ms ${Math.round((nodes * 1000) / Math.max(ms, 1))} nps`;
 } else {
   const worker = new Worker('tarvik-tool.js?arg=bench');
   let last = '';

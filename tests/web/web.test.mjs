@@ -4,7 +4,7 @@
 // set-up, PGN import, resign, draw and rematch, both engine builds, and whole
 // games against the engine in its worker. TARVIK_WEB names the built
 // page and TARVIK_WASM the WebAssembly build (make web), TARVIK_CHROMIUM the
-// browser when it is not on PATH.
+// browser when it is not on PATH, TARVIK_WEB_REPLY_MS the ceiling of a wait.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
@@ -21,7 +21,7 @@ const ROOT = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.TARVIK_WEB ?? join(ROOT, 'build/web');
 const WASM = process.env.TARVIK_WASM ?? join(ROOT, 'build/wasm'); // the tool built for Node
 const SHOT = process.env.TARVIK_SCREENSHOT ?? join(ROOT, 'build/web-test/page.png');
-const REPLY_MS = 120_000; // a ceiling against a hang, not a measure of speed
+const REPLY_MS = Number(process.env.TARVIK_WEB_REPLY_MS ?? 120_000); // a ceiling against a hang, not a measure of speed
 const RESULT = /wins|Draw/;
 
 function findChromium() {
@@ -608,17 +608,22 @@ const analysisShown = (page) => page.evaluate(() => ({
   arrows: [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow),
 }));
 
-// Waits until the analysis shows `count` lines whose moves are all legal in
-// `fen`, with the bar scored and the arrow on the first line's move.
-async function waitAnalysis(page, fen, count) {
+// Waits until the analysis shows `count` lines (at least `least`) of
+// different moves, all legal in `fen`, with the bar scored and the arrow on
+// the first line's move.
+async function waitAnalysis(page, fen, count, least = count) {
   const legal = new Chess(fen).moves({ verbose: true }).map((m) => m.from + m.to + (m.promotion ?? ''));
-  await page.waitForFunction(([moves, n]) => {
+  const shown = await page.waitForFunction(([moves, n, low]) => {
     const lines = [...document.getElementById('lines').children].map((l) => l.dataset.move);
     const arrows = [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow);
-    return lines.length === n && lines.every((m) => moves.includes(m)) && new Set(lines).size === n &&
-      document.getElementById('evalbar').dataset.score !== '' && arrows.length === 1 && arrows[0] === lines[0].slice(0, 4);
-  }, [legal, count], { timeout: REPLY_MS });
-  return analysisShown(page);
+    const score = document.getElementById('evalbar').dataset.score;
+    const ok = lines.length >= low && lines.length <= n && lines.every((m) => moves.includes(m)) &&
+      new Set(lines).size === lines.length && score !== '' && arrows.length === 1 && arrows[0] === lines[0].slice(0, 4);
+    return ok && { lines, score, arrows };
+  }, [legal, count, least], { timeout: REPLY_MS }).catch(async (e) => {
+    throw new Error(`the analysis shows ${JSON.stringify(await analysisShown(page))}, not ${count} lines of ${fen}\n${e.message}`);
+  });
+  return shown.jsonValue();
 }
 
 test('analysis: the bar, the arrow and the lines follow a move and a take-back; in a game they are hidden', async () => {
@@ -636,9 +641,9 @@ test('analysis: the bar, the arrow and the lines follow a move and a take-back; 
   const afterE4 = replay(['e4']).fen();
   shown = await waitAnalysis(page, afterE4, lines);
   await page.getByRole('button', { name: 'Take back', exact: true }).click();
-  await waitAnalysis(page, new Chess().fen(), lines);
-  // A line clicked is played.
-  const first = (await analysisShown(page)).lines[0];
+  // A line clicked is played. (Back on a position searched before, the
+  // engine may give a root move in two of its lines: the page shows it once.)
+  const first = (await waitAnalysis(page, new Chess().fen(), lines, 1)).lines[0];
   await page.locator('#lines > *').first().click();
   await waitPlies(page, 1);
   assert.equal(replay(await moves(page)).history({ verbose: true })[0].lan, first);
