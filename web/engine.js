@@ -3,8 +3,11 @@
 // has not yet answered with its bestmove.
 
 // Which build this browser runs: the one through JavaScript Promise
-// Integration where the browser has it, the Asyncify one elsewhere.
+// Integration where the browser has it, the Asyncify one elsewhere (or the
+// one the address asks for, ?build=asyncify or ?build=jspi).
 export function engineBuild() {
+  const asked = new URLSearchParams(globalThis.location?.search ?? '').get('build');
+  if (asked === 'asyncify' || asked === 'jspi') return asked;
   return typeof WebAssembly === 'object' && 'Suspending' in WebAssembly && 'promising' in WebAssembly
     ? 'jspi' : 'asyncify';
 }

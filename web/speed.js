@@ -14,7 +14,7 @@ const show = (line) => (output.textContent += line + '\n');
 if (params.has('engine')) {
   const positions = await (await fetch('bench-positions.txt')).text();
   const depth = Number(params.get('depth') ?? 6);
-  const build = params.get('build') ?? engineBuild();
+  const build = engineBuild();
   const engine = new Engine(ENGINE_SCRIPTS[build]);
   await engine.start();
   let nodes = 0;
