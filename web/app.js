@@ -8,7 +8,7 @@ import {
 } from './game.js';
 import { Clocks } from './clocks.js';
 import { Board, COLOR } from './board.js';
-import { Engine, engineBuild, parseInfo } from './engine.js';
+import { Engine, ENGINE_SCRIPTS, parseInfo } from './engine.js';
 import { AnalysisView } from './analysis.js';
 import { FULL, levelLabel, offeredLevels } from './levels.js';
 import { chessJsReason, engineReason, refusalText } from './refusals.js';
@@ -44,8 +44,30 @@ class Page {
         onPick: (uci) => this.record.analysing && this.viewPly === null && this.playerMove(uciToMove(uci)),
       },
     );
-    this.engine = new Engine();
-    this.engine.onEnd = () => this.render();
+    this.useEngine(new Engine());
+  }
+
+  useEngine(engine) {
+    this.engine = engine;
+    engine.onEnd = () => this.render();
+    $('build').textContent = `engine: WebAssembly, ${engine.url === ENGINE_SCRIPTS.jspi ? 'Promise Integration' : 'Asyncify'}`;
+  }
+
+  // The engine's handshake; a Promise Integration build that fails to start
+  // gives way to the Asyncify one.
+  async startEngine() {
+    try {
+      await this.engine.start();
+    } catch (e) {
+      if (this.engine.url !== ENGINE_SCRIPTS.jspi) {
+        this.render();
+        return false;
+      }
+      this.engine.stopWorker();
+      this.useEngine(new Engine(ENGINE_SCRIPTS.asyncify));
+      return this.startEngine();
+    }
+    return true;
   }
 
   get record() {
@@ -562,9 +584,8 @@ class Page {
     this.wire();
     this.game.restore();
     $('engine-box').open = this.record.analysing || this.preferences.showThinking;
-    $('build').textContent = `engine: WebAssembly, ${engineBuild() === 'jspi' ? 'Promise Integration' : 'Asyncify'}`;
     this.render();
-    await this.engine.start();
+    if (!(await this.startEngine())) return;
     this.engineReady = true;
     this.fillLevels();
     this.engine.send('ucinewgame');
@@ -586,7 +607,7 @@ window.tarvikPage = {
     return [...page.engine.sent];
   },
   get build() {
-    return page.engine.url === 'tarvik-jspi.js' ? 'jspi' : 'asyncify';
+    return page.engine.url === ENGINE_SCRIPTS.jspi ? 'jspi' : 'asyncify';
   },
   get sounds() {
     return [...page.sounds.played];

@@ -4,13 +4,20 @@
 // settles, and main runs through WebAssembly.promising, so the runtime must
 // not call it itself.
 Module.noInitialRun = true;
+// A failure is reported as the program's end, so that the page can turn to
+// the Asyncify build.
 Module.instantiateWasm = (imports, receiveInstance) => {
-  for (const name of ['web_read_input', 'web_yield']) {
-    imports.env[name] = new WebAssembly.Suspending(imports.env[name]);
+  const failed = (e) => postMessage({ exit: `the engine could not be loaded: ${e}` });
+  try {
+    for (const name of ['web_read_input', 'web_yield']) {
+      imports.env[name] = new WebAssembly.Suspending(imports.env[name]);
+    }
+    WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, { credentials: 'same-origin' }), imports)
+      .then((result) => receiveInstance(result.instance, result.module))
+      .catch(failed);
+  } catch (e) {
+    failed(e);
   }
-  WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, { credentials: 'same-origin' }), imports)
-    .then((result) => receiveInstance(result.instance, result.module))
-    .catch((e) => postMessage({ exit: `the engine could not be loaded: ${e}` }));
   return {};
 };
 Module.onRuntimeInitialized = () => {

@@ -26,9 +26,11 @@ export class Engine {
     this.sent = []; // the last lines sent, for the page's tests
     this.ended = null; // the exit status once the engine's program has ended
     this.onEnd = () => {};
+    this.whenEnded = new Promise((resolve) => (this.resolveEnded = resolve));
     this.worker.onmessage = (event) => {
       if (typeof event.data === 'object') {
         this.ended = event.data.exit;
+        this.resolveEnded(this.ended);
         this.onEnd(this.ended);
       } else {
         this.receive(event.data);
@@ -74,9 +76,15 @@ export class Engine {
     this.listeners.push(declare);
     const ok = this.next((line) => line === 'uciok');
     this.send('uci');
-    await ok;
+    // Throws when the engine's program ends (or never loads) before its uciok.
+    const ended = await Promise.race([ok.then(() => null), this.whenEnded.then((status) => ({ status }))]);
+    if (ended) throw new Error(`the engine ended before uciok (${ended.status})`);
     this.listeners.splice(this.listeners.indexOf(declare), 1);
     await this.ready();
+  }
+
+  stopWorker() {
+    this.worker.terminate();
   }
 
   has(name) {

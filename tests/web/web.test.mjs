@@ -778,10 +778,23 @@ test('a move, a check and the end each sound, and the switch silences them', asy
   assert.deepEqual(await sounds(), []);
 });
 
+// A worker in place of the Promise Integration build's that fails to load.
+function failingJspiWorker() {
+  const Real = window.Worker;
+  window.Worker = class extends Real {
+    constructor(url, options) {
+      const broken = URL.createObjectURL(new Blob(['postMessage({ exit: "no engine here" })'], { type: 'text/javascript' }));
+      super(String(url).includes('tarvik-jspi') ? broken : url, options);
+    }
+  };
+}
+
 test('both engine builds: Promise Integration where the browser has it, else Asyncify', async () => {
   for (const [build, init] of [
     ['jspi', undefined],
     ['asyncify', () => delete WebAssembly.Suspending],
+    // A browser whose Promise Integration build does not start turns to Asyncify.
+    ['asyncify', failingJspiWorker],
   ]) {
     const page = await openPage({ init });
     assert.equal(await page.evaluate(() => window.tarvikPage.build), build);
