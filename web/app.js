@@ -126,13 +126,7 @@ class Page {
       this.notify(this.record.result ? 'The game is over' : 'It is not your move');
       return;
     }
-    const legal = this.game.chess.moves({ verbose: true });
-    const bare = (san) => san.replace(/[+#!?]/g, '');
-    const coords = t.match(/^([a-h][1-8])[-x]?([a-h][1-8])=?([qrbn])?$/i);
-    const move = coords
-      ? legal.find((m) => m.from === coords[1].toLowerCase() && m.to === coords[2].toLowerCase() &&
-        (m.promotion ?? '') === (m.promotion ? (coords[3] ?? 'q').toLowerCase() : ''))
-      : legal.find((m) => bare(m.san) === bare(t).replace(/^0-0(-0)?$/, (x) => x.replaceAll('0', 'O')));
+    const move = this.game.findMove(t);
     if (!move) {
       this.notify(`${t} is not a legal move here`);
       return;

@@ -104,6 +104,21 @@ export class Game {
     return done;
   }
 
+  // The legal move a typed text names, in SAN (Nf3, exd5, O-O or 0-0, e8=Q)
+  // or coordinates (e2e4, e2-e4, e7e8q; a promotion without its piece is to
+  // a queen); null for none.
+  findMove(text) {
+    const legal = this.chess.moves({ verbose: true });
+    const bare = (san) => san.replace(/[+#!?]/g, '');
+    const coords = text.match(/^([a-h][1-8])[-x]?([a-h][1-8])=?([qrbn])?$/i);
+    if (coords) {
+      const [from, to, piece] = [coords[1].toLowerCase(), coords[2].toLowerCase(), (coords[3] ?? 'q').toLowerCase()];
+      return legal.find((m) => m.from === from && m.to === to && (!m.promotion || m.promotion === piece)) ?? null;
+    }
+    const wanted = bare(text).replace(/^0-0(-0)?$/, (x) => x.replaceAll('0', 'O'));
+    return legal.find((m) => bare(m.san) === wanted) ?? null;
+  }
+
   takeBack(n) {
     this.record.moves.splice(-n, n);
     this.replay();
