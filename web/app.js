@@ -477,10 +477,10 @@ class Page {
   fillLevels() {
     const offered = offeredLevels(this.engine);
     const option = (value, text) => Object.assign(document.createElement('option'), { value, textContent: text });
-    $('level').replaceChildren(...offered.map((l) => option(String(l.elo), levelLabel(l.elo))), option(FULL, levelLabel(FULL)));
+    $('level').replaceChildren(...offered.map((l) => option(String(l.setting), levelLabel(l.setting))), option(FULL, levelLabel(FULL)));
     $('level').disabled = offered.length === 0;
     if (offered.length === 0) $('level').title = 'This engine plays at full strength only';
-    if (!offered.some((l) => String(l.elo) === String(this.record.level))) this.record.level = FULL;
+    if (!offered.some((l) => String(l.setting) === String(this.record.level))) this.record.level = FULL;
     $('multipv').disabled = !this.engine.has('MultiPV');
     $('multipv').value = String(this.lines());
   }

@@ -2,7 +2,7 @@
 // rules through chess.js, its PGN both ways, and its place in the browser's
 // storage.
 import { Chess, validateFen, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
-import { FULL, levelOf } from './levels.js';
+import { FULL, FULL_ELO, levelOf } from './levels.js';
 
 export { DEFAULT_POSITION };
 export const NAMES = { w: 'White', b: 'Black' };
@@ -165,7 +165,7 @@ export class Game {
   engineName(always = false) {
     const level = levelOf(this.record.level);
     if (level) return `TARVIK (${level.name}, ${level.elo})`;
-    return always ? 'TARVIK (full strength)' : 'TARVIK';
+    return always ? `TARVIK (full strength, ${FULL_ELO})` : 'TARVIK';
   }
 
   pgn(date = new Date()) {
@@ -177,7 +177,7 @@ export class Game {
     g.setHeader('Date', date.toISOString().slice(0, 10).replaceAll('-', '.'));
     g.setHeader('White', r.human === 'w' ? 'You' : this.engineName());
     g.setHeader('Black', r.human === 'b' ? 'You' : this.engineName());
-    if (level) g.setHeader(r.human === 'w' ? 'BlackElo' : 'WhiteElo', String(level.elo));
+    g.setHeader(r.human === 'w' ? 'BlackElo' : 'WhiteElo', String(level ? level.elo : FULL_ELO));
     g.setHeader('TimeControl', c.movetime ? `${c.movetime / 1000}/move` : `${c.base / 1000}+${c.inc / 1000}`);
     g.setHeader('Result', r.result?.score ?? '*');
     if (r.result) g.setHeader('Termination', r.result.text);

@@ -1,26 +1,29 @@
-// The levels a player can choose: names for the engine's UCI_Elo settings,
-// and full strength. The names and settings follow the engine's calibration
-// of its levels (bench/levels-match), whose measured Elo figures are not in
-// yet: the numbers here are settings, not measurements. Fill the measured
-// ones in here when they come.
+// The levels a player can choose: names for some of the engine's UCI_Elo
+// settings, each with the Elo it measured (on Stockfish 15.1's UCI_Elo
+// scale, 10 s + 0.1 s games, bench/levels-match: see the README's table),
+// and full strength. `setting` is what the engine is told, `elo` what the
+// player is shown.
 export const FULL = 'full';
+export const FULL_ELO = 1780;
 
 export const LEVELS = [
-  { name: 'Beginner', elo: 600 },
-  { name: 'Casual', elo: 900 },
-  { name: 'Improver', elo: 1200 },
-  { name: 'Strong club player', elo: 1500 },
+  { name: 'Beginner', setting: 600, elo: 626 },
+  { name: 'Casual', setting: 900, elo: 841 },
+  { name: 'Improver', setting: 1050, elo: 1020 },
+  { name: 'Club player', setting: 1350, elo: 1322 },
+  { name: 'Strong club player', setting: 1500, elo: 1517 },
+  { name: 'Expert', setting: 1650, elo: 1659 },
 ];
 
-// The level of a picker value ('full' or an Elo number, as text or number).
+// The level of a picker value ('full' or a setting, as text or number).
 export function levelOf(value) {
-  return LEVELS.find((l) => String(l.elo) === String(value)) ?? null;
+  return LEVELS.find((l) => String(l.setting) === String(value)) ?? null;
 }
 
-// "Casual (900)", or "Full strength".
+// "Casual (841)", or "Full strength (1780)".
 export function levelLabel(value) {
   const level = levelOf(value);
-  return level ? `${level.name} (${level.elo})` : 'Full strength';
+  return level ? `${level.name} (${level.elo})` : `Full strength (${FULL_ELO})`;
 }
 
 // The levels an engine offers: those within its UCI_Elo range, none when it
@@ -30,5 +33,5 @@ export function offeredLevels(engine) {
   if (!elo || !engine.has('UCI_LimitStrength')) return [];
   const min = Number(elo.min ?? -Infinity);
   const max = Number(elo.max ?? Infinity);
-  return LEVELS.filter((l) => l.elo >= min && l.elo <= max);
+  return LEVELS.filter((l) => l.setting >= min && l.setting < max);
 }

@@ -572,8 +572,10 @@ test('a level chosen is sent to the engine, kept over a reload and named in the 
     return;
   }
   assert.ok(values.slice(0, -1).every((v) => /^\d+$/.test(v)), values.join(' '));
-  const elo = values[1];
-  await page.selectOption('#level', elo);
+  const setting = values[1];
+  await page.selectOption('#level', setting);
+  // The option names the level and its measured Elo: "Casual (841)".
+  const [, name, elo] = await page.$eval('#level', (s) => s.selectedOptions[0].textContent.match(/^(.+) \((\d+)\)$/));
   await newGame(page, 'White', '1 s per move');
   await clickMove(page, 'e2', 'e4');
   await waitPlies(page, 2);
@@ -581,11 +583,10 @@ test('a level chosen is sent to the engine, kept over a reload and named in the 
   const sent = await page.evaluate(() => window.tarvikPage.sent);
   const go = sent.lastIndexOf('go movetime 1000');
   assert.ok(sent.slice(0, go).includes('setoption name UCI_LimitStrength value true'), sent.join('\n'));
-  assert.ok(sent.slice(0, go).includes(`setoption name UCI_Elo value ${elo}`), sent.join('\n'));
-  const name = await page.$eval('#level', (s) => s.selectedOptions[0].textContent.replace(/ \(\d+\)$/, ''));
+  assert.ok(sent.slice(0, go).includes(`setoption name UCI_Elo value ${setting}`), sent.join('\n'));
   await page.reload();
   await waitStatus(page, /^Your move/);
-  assert.equal(await page.inputValue('#level'), elo);
+  assert.equal(await page.inputValue('#level'), setting);
   assert.equal(await page.getAttribute('#clock-black', 'data-label'), `TARVIK (${name}, ${elo})`);
   await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
   const pgn = await page.inputValue('#export');
