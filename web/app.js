@@ -58,7 +58,7 @@ class Page {
   async startEngine() {
     try {
       await this.engine.start();
-    } catch (e) {
+    } catch {
       if (this.engine.url !== ENGINE_SCRIPTS.jspi) {
         this.render();
         return false;
