@@ -636,14 +636,16 @@ test('analysis: the bar, the arrow and the lines follow a move and a take-back; 
   assert.equal(await page.isVisible('#evalbar'), true);
   const lines = (await page.$$eval('#multipv option', (o) => o.length)) > 1 && !(await page.isDisabled('#multipv')) ? 3 : 1;
   await page.selectOption('#multipv', String(lines));
-  let shown = await waitAnalysis(page, new Chess().fen(), lines);
+  const shown = await waitAnalysis(page, new Chess().fen(), lines);
   assert.match(shown.score, /^-?\d+$/);
+  // After a search of a nearby position the engine may give a root move in
+  // two of its lines: the page shows it once, so from here on a line may be
+  // missing until the engine gives it again.
   await clickMove(page, 'e2', 'e4');
   const afterE4 = replay(['e4']).fen();
-  shown = await waitAnalysis(page, afterE4, lines);
+  await waitAnalysis(page, afterE4, lines, 1);
   await page.getByRole('button', { name: 'Take back', exact: true }).click();
-  // A line clicked is played. (Back on a position searched before, the
-  // engine may give a root move in two of its lines: the page shows it once.)
+  // A line clicked is played.
   const first = (await waitAnalysis(page, new Chess().fen(), lines, 1)).lines[0];
   await page.locator('#lines > *').first().click();
   await waitPlies(page, 1);
