@@ -634,8 +634,9 @@ test('analysis: the bar, the arrow and the lines follow a move and a take-back; 
   assert.equal(await page.isVisible('#evalbar'), false);
   await page.getByRole('button', { name: 'Analyse', exact: true }).click();
   assert.equal(await page.isVisible('#evalbar'), true);
-  const lines = (await page.$$eval('#multipv option', (o) => o.length)) > 1 && !(await page.isDisabled('#multipv')) ? 3 : 1;
-  await page.selectOption('#multipv', String(lines));
+  // Three lines where the engine has MultiPV, else the one it gives.
+  const lines = (await page.isDisabled('#multipv')) ? 1 : 3;
+  if (lines > 1) await page.selectOption('#multipv', String(lines));
   const shown = await waitAnalysis(page, new Chess().fen(), lines);
   assert.match(shown.score, /^-?\d+$/);
   // After a search of a nearby position the engine may give a root move in
