@@ -4,15 +4,15 @@
 // and full strength. `setting` is what the engine is told, `elo` what the
 // player is shown.
 export const FULL = 'full';
-export const FULL_ELO = 1780;
+export const FULL_ELO = 1748;
 
 export const LEVELS = [
-  { name: 'Beginner', setting: 600, elo: 626 },
-  { name: 'Casual', setting: 900, elo: 841 },
-  { name: 'Improver', setting: 1050, elo: 1020 },
-  { name: 'Club player', setting: 1350, elo: 1322 },
-  { name: 'Strong club player', setting: 1500, elo: 1517 },
-  { name: 'Expert', setting: 1650, elo: 1659 },
+  { name: 'Beginner', setting: 600, elo: 645 },
+  { name: 'Casual', setting: 900, elo: 876 },
+  { name: 'Improver', setting: 1050, elo: 1036 },
+  { name: 'Club player', setting: 1350, elo: 1369 },
+  { name: 'Strong club player', setting: 1500, elo: 1547 },
+  { name: 'Expert', setting: 1650, elo: 1692 },
 ];
 
 // The level of a picker value ('full' or a setting, as text or number).
@@ -20,7 +20,7 @@ export function levelOf(value) {
   return LEVELS.find((l) => String(l.setting) === String(value)) ?? null;
 }
 
-// "Casual (841)", or "Full strength (1780)".
+// "Casual (876)", or "Full strength (1748)".
 export function levelLabel(value) {
   const level = levelOf(value);
   return level ? `${level.name} (${level.elo})` : `Full strength (${FULL_ELO})`;

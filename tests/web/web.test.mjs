@@ -574,7 +574,7 @@ test('a level chosen is sent to the engine, kept over a reload and named in the 
   assert.ok(values.slice(0, -1).every((v) => /^\d+$/.test(v)), values.join(' '));
   const setting = values[1];
   await page.selectOption('#level', setting);
-  // The option names the level and its measured Elo: "Casual (841)".
+  // The option names the level and its measured Elo: "Casual (876)".
   const [, name, elo] = await page.$eval('#level', (s) => s.selectedOptions[0].textContent.match(/^(.+) \((\d+)\)$/));
   await newGame(page, 'White', '1 s per move');
   await clickMove(page, 'e2', 'e4');
