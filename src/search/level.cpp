@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "movegen/movegen.h"
-#include "search/think.h"
-
 namespace tarvik {
+
+uint64_t choice_sequence;
 
 namespace {
 
@@ -33,19 +32,26 @@ constexpr EloPoint ELO_WEAKNESS[] = {
 };
 
 // What weakness 0 and weakness 1 search and may give away; a weakness
-// between them takes its share (of the nodes, geometrically). The spread of
-// weakness w is SPREAD_WEAK * w^1.5: little near the top, most at the bottom.
+// between them takes its share (of the nodes, geometrically), so each figure
+// lies between its two ends. The spread of weakness w is SPREAD_WEAK * w^1.5:
+// little near the top, most at the bottom.
 constexpr double NODES_STRONG = 2000000, NODES_WEAK = 400;
-constexpr int LINES_STRONG = 2, LINES_WEAK = 8, MOST_LEVEL_LINES = 10;
-constexpr int64_t NODES_LEAST = 64;
+constexpr int LINES_STRONG = 2, LINES_WEAK = 8;
 constexpr double SPREAD_WEAK = 3 * 250;  // two and a half pawns
-constexpr int DEPTH_STRONG = 32, DEPTH_WEAK = 3;
+constexpr int DEPTH_STRONG = SEARCH_DEPTH, DEPTH_WEAK = 3;
 
-uint64_t choice_state;
+// Every point's weakness lies in [0, 1], and so does every Elo's between them.
+constexpr bool weakness_in_range() {
+    for (const EloPoint& p : ELO_WEAKNESS) {
+        if (p.weakness < 0 || p.weakness > 1) return false;
+    }
+    return true;
+}
+static_assert(weakness_in_range());
 
 // splitmix64: one 64-bit step per number, the same sequence for a seed everywhere.
-uint64_t next_random() {
-    uint64_t z = (choice_state += 0x9e3779b97f4a7c15ULL);
+uint64_t next_random(uint64_t& state) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
@@ -69,10 +75,9 @@ double weakness_of(int elo) {
 Strength strength_for_elo(int elo) {
     const double w = weakness_of(elo);
     Strength s;
-    s.lines = std::min(MOST_LEVEL_LINES,
-                       LINES_STRONG + int(std::lround(w * (LINES_WEAK - LINES_STRONG))));
-    s.nodes = std::max(NODES_LEAST, int64_t(NODES_STRONG * std::pow(NODES_WEAK / NODES_STRONG, w)));
-    s.depth = std::max(1, DEPTH_STRONG - int(std::lround(w * (DEPTH_STRONG - DEPTH_WEAK))));
+    s.lines = LINES_STRONG + int(std::lround(w * (LINES_WEAK - LINES_STRONG)));
+    s.nodes = int64_t(NODES_STRONG * std::pow(NODES_WEAK / NODES_STRONG, w));
+    s.depth = DEPTH_STRONG - int(std::lround(w * (DEPTH_STRONG - DEPTH_WEAK)));
     s.spread = std::max(1, int(std::lround(SPREAD_WEAK * w * std::sqrt(w))));
     return s;
 }
@@ -82,7 +87,7 @@ int skill_level_elo(int level) {
 }
 
 void seed_choices(uint64_t seed) {
-    choice_state = seed;
+    choice_sequence = seed;
 }
 
 uint64_t fresh_seed() {
@@ -91,18 +96,16 @@ uint64_t fresh_seed() {
     return uint64_t(now) ^ (++games * 0x2545f4914f6cdd1dULL);
 }
 
-int choose_line(const Strength& s) {
-    int chosen = root_best;
+int choose_line(const int* scores, int count, int spread, uint64_t& sequence) {
+    int chosen = 0;
     int64_t highest = INT64_MIN;
-    // A GUI's MultiPV may show more lines than the level chooses among.
-    for (int k = 0; k < std::min(line_count, s.lines); k++) {
-        const int entry = line_entries[k];
+    for (int k = 0; k < count; k++) {
         // 53 random bits: a share in [0, 1).
-        const double share = double(next_random() >> 11) / double(1ULL << 53);
-        const int64_t v = root_list[entry].score + int64_t(share * s.spread);
+        const double share = double(next_random(sequence) >> 11) / double(1ULL << 53);
+        const int64_t v = scores[k] + int64_t(share * spread);
         if (v > highest) {
             highest = v;
-            chosen = entry;
+            chosen = k;
         }
     }
     return chosen;

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "search/limits.h"
+
 namespace tarvik {
 
-// The Elo scale of the levels: LEVEL_ELO_FULL and above is full strength.
-constexpr int LEVEL_ELO_LOWEST = 600;
-constexpr int LEVEL_ELO_FULL = 1700;
 constexpr int SKILL_LEVEL_FULL = 20;
 
 // How a limited level searches and chooses.
@@ -25,15 +24,19 @@ Strength strength_for_elo(int elo);
 // Skill Level 0..SKILL_LEVEL_FULL on the same scale.
 int skill_level_elo(int level);
 
+// The game's sequence of choices (splitmix64's state), as seed_choices
+// starts it; the search's choices draw from it.
+extern uint64_t choice_sequence;
+
 // Starts the sequence of choices from `seed`.
 void seed_choices(uint64_t seed);
 
 // A seed that differs from run to run and from game to game.
 uint64_t fresh_seed();
 
-// After a search of at least s.lines lines: one of its first s.lines lines,
-// each line's exact score raised by a random share of s.spread, the highest
-// taken. Returns its root entry.
-int choose_line(const Strength& s);
+// One of `count` lines (at least one) of exact `scores`, best first: each
+// score raised by a random share of `spread` drawn from `sequence`, the
+// highest taken, the first of equals. Returns its index.
+int choose_line(const int* scores, int count, int spread, uint64_t& sequence);
 
 }  // namespace tarvik

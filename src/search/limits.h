@@ -11,6 +11,9 @@ namespace tarvik {
 constexpr int SEARCH_DEPTH = 32;
 // The longest mate that the mate solver looks for, in moves.
 constexpr int MATE_MOVES = 32;
+// The Elo scale of the levels: LEVEL_ELO_FULL and above is full strength.
+constexpr int LEVEL_ELO_LOWEST = 600;
+constexpr int LEVEL_ELO_FULL = 1700;
 
 // Every time of the search's interface is in microseconds; a limit that is
 // not set is NO_LIMIT, which no count reaches.
@@ -41,6 +44,9 @@ struct SearchLimits {
     // No iteration after the first starts once the search has entered this
     // many positions (a limited strength's budget).
     int64_t soft_nodes = NO_LIMIT;
+    // A level below LEVEL_ELO_FULL searches its own lines, nodes and depth
+    // within the limits above and plays one of its lines by its choice.
+    int elo = LEVEL_ELO_FULL;
 };
 
 // What the reporter's input poll found while the search runs: nothing for

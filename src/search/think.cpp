@@ -7,6 +7,7 @@
 #include "movegen/movegen.h"
 #include "position/make_move.h"
 #include "search/clock.h"
+#include "search/level.h"
 #include "search/search.h"
 #include "search/trans_table.h"
 
@@ -173,9 +174,8 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
     chosen_score = root_list[root_best].score;
 }
 
-}  // namespace
-
-void think(const SearchLimits& limits, const SearchReporter& reporter) {
+// The iterations within `limits`, as the single line or as the lines.
+void deepen(const SearchLimits& limits, const SearchReporter& reporter) {
     // Start.
     const int checked = in_check();
     root_best = 0;
@@ -231,6 +231,30 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
         if (last_iteration(limits, start_visits)) break;
     }
     chosen_score = root_list[root_best].score;
+}
+
+// A limited level plays one of the first lines of the last whole iteration,
+// by its own choice from the game's sequence.
+void choose_level_line(const Strength& level) {
+    int scores[MOST_LINES];
+    const int n = std::min(line_count, level.lines);
+    for (int k = 0; k < n; k++) scores[k] = root_list[line_entries[k]].score;
+    root_best = line_entries[choose_line(scores, n, level.spread, choice_sequence)];
+    chosen_score = root_list[root_best].score;
+}
+
+}  // namespace
+
+void think(const SearchLimits& limits, const SearchReporter& reporter) {
+    if (limits.elo >= LEVEL_ELO_FULL) return deepen(limits, reporter);
+    // A limited level: more lines, a soft node budget and fewer iterations.
+    const Strength level = strength_for_elo(limits.elo);
+    SearchLimits own = limits;
+    own.lines = std::max(limits.lines, level.lines);
+    own.soft_nodes = level.nodes;
+    own.depth = std::min(limits.depth, level.depth);
+    deepen(own, reporter);
+    if (line_count > 0) choose_level_line(level);
 }
 
 }  // namespace tarvik

@@ -46,7 +46,7 @@ async function go(e, position, args) {
         moves: f[6].trim().split(' '),
       };
     });
-  return { move: m[1], lines };
+  return { move: m[1], lines, text: m.before };
 }
 
 // The lines of each depth, in the order printed.
@@ -296,6 +296,25 @@ test('Skill Level limits on the same scale; UCI_LimitStrength takes UCI_Elo firs
     skill0,
   );
   assert.ok(skill0 > 0);
+});
+
+test('go mate N that finds no mate at a level then answers as the level does', async () => {
+  const without = ({ lines, move }) => [move, ...lines.map((l) => l.text.replace(/ time \d+ nps \d+/, ''))];
+  const e = await startUci([
+    ['UCI_LimitStrength', 'true'],
+    ['UCI_Elo', '600'],
+  ]);
+  // Each search from the same Seed, whose setting also empties the tables.
+  for (const [mate, plain] of [
+    ['mate 1', 'depth 32'],
+    ['mate 1 depth 5', 'depth 5'],
+  ]) {
+    e.send('setoption name Seed value 5');
+    const solved = await go(e, `fen ${MIDDLEGAME}`, mate);
+    assert.match(solved.text, /(?:^|\n)info string no mate in 1\n/);
+    e.send('setoption name Seed value 5');
+    assert.deepEqual(without(solved), without(await go(e, `fen ${MIDDLEGAME}`, plain)), mate);
+  }
 });
 
 test('the lowest level saves its attacked queen whatever the seed', async () => {

@@ -19,7 +19,6 @@
 #include "movegen/movegen.h"
 #include "notation/notation.h"
 #include "search/clock.h"
-#include "search/level.h"
 #include "search/think.h"
 
 namespace tarvik {
@@ -144,13 +143,13 @@ void report_missing(const char* missing) {
 // The limits of the search that `g` asks for, its time counted from
 // `start`: no processor-time limit, the go's depth and nodes, and its time
 // on the wall clock (none for go infinite; for go ponder, from its
-// ponderhit). MultiPV's lines; a limited level searches its own lines,
-// nodes and depth within them.
+// ponderhit). MultiPV's lines and the options' level.
 SearchLimits search_limits(const GoLimits& g, int64_t start) {
     SearchLimits limits = {.start = start,
                            .poll_step = INPUT_POLL_US,
                            .ponder = g.ponder,
-                           .lines = option_value(MULTI_PV)};
+                           .lines = option_value(MULTI_PV),
+                           .elo = level_elo()};
     if (!g.infinite) {
         const bool white = side_to_move == WHITE;
         const GoClock clock = {.own = white ? g.wtime : g.btime,
@@ -165,12 +164,6 @@ SearchLimits search_limits(const GoLimits& g, int64_t start) {
     }
     if (g.depth != NOT_GIVEN) limits.depth = int(std::clamp<int64_t>(g.depth, 1, SEARCH_DEPTH));
     if (g.nodes != NOT_GIVEN) limits.nodes = std::max<int64_t>(g.nodes, 1);
-    if (level_elo() < LEVEL_ELO_FULL) {
-        const Strength s = strength_for_elo(level_elo());
-        limits.lines = std::max(limits.lines, s.lines);
-        limits.soft_nodes = s.nodes;
-        limits.depth = std::min(limits.depth, s.depth);
-    }
     return limits;
 }
 
@@ -244,8 +237,10 @@ void search_without_mate(const GoLimits& g, const SearchLimits& limits,
     const SearchClock& c = search_clock;
     const bool time_used = c.cpu_elapsed > c.time_limit ||
                            (timed(limits) && wall_now() >= limits.start + limits.wall_time);
-    const SearchLimits second = {
-        .start = limits.start, .cpu_time = US_PER_SECOND, .lines = limits.lines};  // MultiPV's
+    const SearchLimits second = {.start = limits.start,
+                                 .cpu_time = US_PER_SECOND,
+                                 .lines = limits.lines,  // MultiPV's
+                                 .elo = limits.elo};
     if (go_state.stop != SearchEvent::NONE || time_used) {
         SearchLimits cut = second;
         cut.depth = 4;
@@ -275,9 +270,6 @@ void run_search(const GoLimits& g, const SearchLimits& limits) {
         root_list[0].score = 0;  // forced: no search, as the game's turn does
     } else {
         think(limits, reporter);
-        if (level_elo() < LEVEL_ELO_FULL && line_count > 0) {
-            root_best = choose_line(strength_for_elo(level_elo()));
-        }
     }
     if ((g.infinite || go_state.pondering) && go_state.stop == SearchEvent::NONE) {
         wait_for_the_end();
