@@ -25,9 +25,9 @@ int cmd_mate(int argc, char** argv) {
     load_fen(tool::fen_from_args(argc, argv, first).c_str());
     gen_root_moves();
     // Without a legal move there is nothing to solve.
-    const bool found =
-        root_count > 0 &&
-        mate_driver({.cpu_time = seconds * US_PER_SECOND}, XBOARD_REPORTER).entry >= 0;
+    const bool found = root_count > 0 &&
+                       mate_driver({.cpu_time = seconds * US_PER_SECOND}, XBOARD_REPORTER).status ==
+                           MateStatus::FOUND;
     std::printf(found ? "mate\n" : "no mate\n");
     return 0;
 }

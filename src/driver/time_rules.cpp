@@ -39,9 +39,9 @@ MoveTime plan_move_time(int64_t left, int64_t inc, int64_t togo, int64_t overhea
     return {target, std::min(target * 3, last ? usable * 9 / 10 : usable / 2)};
 }
 
-SearchLimits go_time_limits(const GoClock& c, int64_t overhead, int64_t lag, bool pondered) {
+GoTime go_time_limits(const GoClock& c, int64_t overhead, int64_t lag, bool pondered) {
     overhead = std::max(overhead, lag);
-    SearchLimits limits;
+    GoTime limits;
     int64_t most = NOT_GIVEN;  // ms
     if (c.own != NOT_GIVEN) {
         const MoveTime t =
@@ -60,6 +60,22 @@ SearchLimits go_time_limits(const GoClock& c, int64_t overhead, int64_t lag, boo
         limits.wall_time = std::min(limits.wall_time, 2 * limits.soft_time);
     }
     return limits;
+}
+
+AfterMate after_mate_search(const SearchLimits& limits, bool named, const MateSpent& spent) {
+    const bool time_spent =
+        spent.cpu_time > limits.cpu_time || (timed(limits) && spent.wall_time >= limits.wall_time);
+    const SearchLimits second = {.start = limits.start,
+                                 .cpu_time = NO_LIMIT_NAMED_US,
+                                 .lines = limits.lines,
+                                 .elo = limits.elo};
+    if (spent.stopped || time_spent) {
+        SearchLimits quick = second;
+        quick.depth = QUICK_SEARCH_DEPTH;
+        return {quick, false};
+    }
+    if (!timed(limits) && !named) return {second, true};
+    return {limits, true};
 }
 
 int64_t watch_lag(int64_t lag, int64_t before, int64_t inc, int64_t spent, int64_t now) {

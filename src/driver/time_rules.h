@@ -24,6 +24,11 @@ constexpr int NO_CLOCK = -2147483647 - 1;
 constexpr int64_t NOT_GIVEN = INT64_MIN;
 // A go whose own clock is missing or unreadable searches this long.
 constexpr int64_t FALLBACK_MS = 1000;
+// After a go mate without a mate: a go that names no limit searches this
+// much processor time; after a stop, or once the solver has spent the go's
+// time, a quick search of this many iterations within it answers.
+constexpr int64_t NO_LIMIT_NAMED_US = US_PER_SECOND;
+constexpr int QUICK_SEARCH_DEPTH = 4;
 // What the clocks may show of the GUI's lag: more is no lag but another game.
 constexpr int64_t MOST_LAG_MS = 1000;
 
@@ -76,16 +81,47 @@ struct GoClock {
     bool fallback = false;  // a clock without the mover's own, or a limit without its number
 };
 
-// The wall-clock limits of a go (wall_time, soft_time; NO_LIMIT for none)
-// with the Move Overhead `overhead` ms a move, or the `lag` the clocks have
-// shown where that is more: the clock's plan, movetime less the overhead
-// (at least half of it), and FALLBACK_MS at most for a fallback. Each
-// iteration takes about twice as long as all before it: none starts past
-// half the target, so that a move takes the target on average. With
+// A go's limits on the wall clock, in microseconds; NO_LIMIT for none.
+struct GoTime {
+    int64_t wall_time = NO_LIMIT;  // the search stops there
+    int64_t soft_time = NO_LIMIT;  // no iteration starts past it
+};
+
+// The wall-clock limits of a go with the Move Overhead `overhead` ms a move, or the `lag` the
+// clocks have shown where that is more: the clock's plan, movetime less the overhead (at least half
+// of it), and FALLBACK_MS at most for a fallback. Each iteration takes about twice as long as all
+// before it: none starts past half the target, so that a move takes the target on average. With
 // `pondered`, the time after a ponderhit: the pondering has done the work
 // of the iterations before, so on a clock the move takes its target, not
 // the hard limit that an iteration begun while pondering would run into.
-SearchLimits go_time_limits(const GoClock& c, int64_t overhead, int64_t lag, bool pondered);
+GoTime go_time_limits(const GoClock& c, int64_t overhead, int64_t lag, bool pondered);
+
+// Whether a search of `limits` has a wall-clock limit from its start (a
+// ponder search's start at its ponderhit).
+constexpr bool timed(const SearchLimits& limits) {
+    return !limits.ponder && limits.wall_time != NO_LIMIT;
+}
+
+// What the mate solver of a go spent, as the search's clock reports it.
+struct MateSpent {
+    bool stopped = false;   // a stop ended it
+    int64_t cpu_time = 0;   // processor time, in microseconds
+    int64_t wall_time = 0;  // wall-clock time since the go's start, in microseconds
+};
+
+// The search for the move after a go mate whose solver found no mate.
+struct AfterMate {
+    SearchLimits limits;
+    bool reads_input;  // the input poll may end it
+};
+
+// The search after the solver of a go of `limits` found no mate, the go
+// naming a depth, a node count or infinite where `named`: after a stop, or
+// once the solver has spent the go's time on either clock, a quick search
+// of QUICK_SEARCH_DEPTH within NO_LIMIT_NAMED_US that reads no input; where
+// the go names no limit and no time, NO_LIMIT_NAMED_US of processor time;
+// else the go's own limits. Every search keeps the go's start, lines and level.
+AfterMate after_mate_search(const SearchLimits& limits, bool named, const MateSpent& spent);
 
 // The lag as the clocks show it after a timed answer of `spent` ms, given
 // with the mover's clock `before` and increment `inc`, when the mover's

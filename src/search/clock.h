@@ -2,7 +2,6 @@
 #pragma once
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <ctime>
 
@@ -11,8 +10,10 @@
 
 namespace tarvik {
 
-constexpr long CLOCK_STEP = 100000;
-constexpr double CLOCK_TICKS_PER_SECOND = 1000000.0;
+// Processor time is booked in steps of more than this many microseconds.
+constexpr int64_t CLOCK_STEP = 100000;
+// POSIX: the processor clock counts microseconds, the unit of the limits.
+static_assert(CLOCKS_PER_SEC == US_PER_SECOND);
 // The limits are looked at when this many nodes have passed since the last
 // look: a few microseconds against the 0.1 s step. The wall clock is read
 // through the vDSO at every look; the processor clock is a system call that
@@ -24,11 +25,11 @@ constexpr int CPU_READ_LOOKS = 16;
 // The budget of the search under way, as start_clock sets it from the
 // search's limits, and how much of it is spent.
 struct SearchClock {
-    // Processor time: the clock's reading when a step was last booked, the
-    // seconds booked since the start, and the limit in seconds.
-    long last_clock = 0;
-    double cpu_elapsed = 0;
-    double time_limit = 0;
+    // Processor time, in microseconds: the clock's reading when a step was
+    // last booked, the time booked since the start, and the limit.
+    int64_t last_clock = 0;
+    int64_t cpu_elapsed = 0;
+    int64_t cpu_limit = NO_LIMIT;
     int clock_countdown = 0;  // nodes until the next look
     int cpu_countdown = 0;    // looks until the next processor-clock reading
     // Wall clock, in wall_now() microseconds: where the limits and the
@@ -61,6 +62,11 @@ extern int64_t node_count;
 extern int64_t gen_count;
 extern int64_t visit_count;
 
+// Microseconds of processor time that the program has used.
+inline int64_t cpu_now() {
+    return int64_t(std::clock());
+}
+
 // Microseconds of the steady clock: wall-clock time that no setting of the
 // system's date moves.
 inline int64_t wall_now() {
@@ -76,7 +82,7 @@ constexpr int64_t time_after(int64_t from, int64_t time) {
 // Starts the budget of one search call under `limits`.
 inline void start_clock(const SearchLimits& limits, const SearchReporter& reporter) {
     SearchClock& c = search_clock;
-    c.time_limit = double(limits.cpu_time) / double(US_PER_SECOND);
+    c.cpu_limit = limits.cpu_time;
     c.reporter = &reporter;
     c.origin = limits.start != 0 ? limits.start : wall_now();
     c.pondering = limits.ponder;
@@ -89,7 +95,7 @@ inline void start_clock(const SearchLimits& limits, const SearchReporter& report
     c.poll_step = limits.poll_step;
     c.next_poll = 0;
     c.visits_at_start = visit_count;
-    c.last_clock = std::clock();
+    c.last_clock = cpu_now();
     c.cpu_elapsed = 0;
     c.clock_countdown = CLOCK_READ_INTERVAL;
     c.cpu_countdown = CPU_READ_LOOKS;
@@ -103,7 +109,7 @@ inline SearchUpdate clock_update(int depth) {
             .nodes = node_count,
             .generations = gen_count,
             .total_nodes = visit_count - c.visits_at_start,
-            .cpu_time = std::llround(c.cpu_elapsed * double(US_PER_SECOND)),
+            .cpu_time = c.cpu_elapsed,
             .wall_time = wall_now() - c.origin};
 }
 
@@ -113,7 +119,7 @@ bool poll_input();
 
 // Made at every node; the limits are looked at every CLOCK_READ_INTERVAL
 // nodes (the node limit nearer as it comes), and the processor time
-// is booked only once more than CLOCK_STEP ticks have passed. True when the
+// is booked only once more than CLOCK_STEP has passed. True when the
 // search must stop: a limit is reached, or the reporter's input poll says a
 // command is waiting. A search without wall-clock and node limits counts the
 // same nodes whatever the time.
@@ -136,14 +142,14 @@ inline bool clock_test() {
     }
     if (--c.cpu_countdown > 0) return false;
     c.cpu_countdown = CPU_READ_LOOKS;
-    const long now = std::clock();
+    const int64_t now = cpu_now();
     if (now < c.last_clock) {
         log_printf("clock time cycle detected!\n");
         c.last_clock = now;
     } else if (now - c.last_clock > CLOCK_STEP) {
-        c.cpu_elapsed += double(now - c.last_clock) / CLOCK_TICKS_PER_SECOND;
+        c.cpu_elapsed += now - c.last_clock;
         c.last_clock = now;
-        if (c.cpu_elapsed > c.time_limit) return true;
+        if (c.cpu_elapsed > c.cpu_limit) return true;
         if (poll_input()) return true;
     }
     return false;

@@ -77,10 +77,10 @@ MateResult mate_solver_depth(int d) {
         make_move(root_list[j].move);
         const int s = mate_search(MATE_ALPHA, MATE_BETA, d - 1, pv_buffer);
         unmake_move();
-        if (s == SCORE_TIMEOUT) return {MATE_TIMED_OUT, 0};
-        if (s > MATE_THRESHOLD) return {j, s};
+        if (s == SCORE_TIMEOUT) return {.status = MateStatus::TIMED_OUT};
+        if (s > MATE_THRESHOLD) return {MateStatus::FOUND, j, s};
     }
-    return {MATE_NOT_FOUND, 0};
+    return {};
 }
 
 }  // namespace
@@ -93,10 +93,10 @@ MateResult mate_driver(const SearchLimits& limits, const SearchReporter& reporte
     for (int d = 1; d <= last; d += 2) {
         const MateResult r = mate_solver_depth(d);
         nodes += node_count;
-        if (r.entry == MATE_TIMED_OUT) return r;
+        if (r.status == MateStatus::TIMED_OUT) return r;
         SearchUpdate u = clock_update(d);
         u.total_nodes = nodes;
-        if (r.entry >= 0) {
+        if (r.status == MateStatus::FOUND) {
             u.entry = r.entry;
             u.move = root_list[r.entry].move;
             u.score = r.score;
@@ -109,7 +109,7 @@ MateResult mate_driver(const SearchLimits& limits, const SearchReporter& reporte
         u.score = root_list[root_best].score;
         if (reporter.mate_depth_done != nullptr) reporter.mate_depth_done(u);
     }
-    return {MATE_NOT_FOUND, 0};
+    return {};
 }
 
 }  // namespace tarvik

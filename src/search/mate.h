@@ -10,16 +10,16 @@ constexpr int MATE_DEPTH_LIMIT = 2 * MATE_MOVES - 1;
 // Root window: only a result above MATE_THRESHOLD, a forced mate, gets out.
 constexpr int MATE_ALPHA = 25999;
 constexpr int MATE_BETA = 26000;
-// What the solver found besides a root entry.
-constexpr int MATE_NOT_FOUND = -1;
-constexpr int MATE_TIMED_OUT = -2;
+// What the solver found: a mate, none within its depths, or no answer
+// before the time ran out.
+enum class MateStatus { FOUND, NONE, TIMED_OUT };
 
-// The solver's answer: the first root entry that forces the shortest mate
-// and its score (its line in pv_buffer), or MATE_NOT_FOUND, or
-// MATE_TIMED_OUT.
+// The solver's answer; with a mate found, the first root entry that forces
+// the shortest one and its score (its line in pv_buffer).
 struct MateResult {
-    int entry;
-    int score;
+    MateStatus status = MateStatus::NONE;
+    int entry = 0;
+    int score = 0;
 };
 
 // `ply` at the solver's root; mates at the horizon score less the further

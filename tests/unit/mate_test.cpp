@@ -71,7 +71,7 @@ void expect_unchanged(const SolverState& s) {
 }
 
 struct DriverRun {
-    int result;
+    MateStatus result;
     std::vector<std::string> lines;
 };
 
@@ -84,7 +84,7 @@ DriverRun run_driver() {
     root_list[root_best].score = 500;
     const SolverState before = solver_state();
     testing::internal::CaptureStdout();
-    const int result = mate_driver(solver_limits, XBOARD_REPORTER).entry >= 0 ? 1 : 0;
+    const MateStatus result = mate_driver(solver_limits, XBOARD_REPORTER).status;
     DriverRun run{result, lines_of(testing::internal::GetCapturedStdout())};
     expect_unchanged(before);
     return run;
@@ -137,7 +137,7 @@ TEST(MateDriver, ReportsTheShortestMateAfterTheShallowerDepths) {
     for (const Case& c : cases) {
         fresh_position(c.fen);
         const DriverRun run = run_driver();
-        EXPECT_EQ(run.result, 1) << c.fen;
+        EXPECT_EQ(run.result, MateStatus::FOUND) << c.fen;
         ASSERT_EQ(run.lines.size(), size_t(2 * (c.n - 1) + 1)) << c.fen;
         for (int k = 0; k < c.n - 1; k++) expect_progress_pair(run, 2 * k, 2 * k + 1, c.fen);
         EXPECT_EQ(run.lines.back(), c.line) << c.fen;
@@ -159,7 +159,7 @@ TEST(MateDriver, DepthOneCountsOnlyTheHorizonInCheck) {
 TEST(MateDriver, TimeLimitEndsItWithoutALineForTheUnfinishedDepth) {
     fresh_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0);
     const DriverRun run = run_driver();
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, MateStatus::TIMED_OUT);
     ASSERT_GE(run.lines.size(), 2u);
     ASSERT_EQ(run.lines.size() % 2, 0u);
     const int depths = int(run.lines.size() / 2);
@@ -171,7 +171,7 @@ TEST(MateDriver, TimeLimitEndsItWithoutALineForTheUnfinishedDepth) {
 TEST(MateDriver, WithoutAMateItGoesOnToDepth63) {
     fresh_position("k7/8/1K6/8/8/8/8/7R b - - 0 1");
     const DriverRun run = run_driver();
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, MateStatus::NONE);
     ASSERT_EQ(run.lines.size(), 64u);
     expect_progress_pair(run, 62, 63, "bare king");
 }

@@ -550,8 +550,9 @@ TEST(Think, TimeLimitZeroEndsAtTheFirstClockUpdate) {
     ASSERT_TRUE(is_timeout_line(f)) << lines.back();
     EXPECT_EQ(std::stoi(f[1]), int(std::lround(root_list[root_best].score / 5.0)));
     EXPECT_EQ(chosen_score, root_list[root_best].score);
-    EXPECT_GT(search_clock.cpu_elapsed, 0.1);
-    EXPECT_LT(search_clock.cpu_elapsed, 0.5);
+    // One step booked: just over CLOCK_STEP microseconds of processor time.
+    EXPECT_GT(search_clock.cpu_elapsed, CLOCK_STEP);
+    EXPECT_LT(search_clock.cpu_elapsed, 5 * CLOCK_STEP);
     EXPECT_EQ(history_top, top);
     EXPECT_EQ(history_top->key.word0, key.word0);
     EXPECT_EQ(history_top->key.word1, key.word1);

@@ -75,10 +75,70 @@ TEST(TimeRules, GoLimitsOnTheWallClock) {
         {"a lag below it", {.movetime = 1000}, 10, false, 970000, NO_LIMIT},
     };
     for (const GoCase& c : cases) {
-        const SearchLimits limits = go_time_limits(c.clock, 30, c.lag, c.pondered);
+        const GoTime limits = go_time_limits(c.clock, 30, c.lag, c.pondered);
         EXPECT_EQ(limits.wall_time, c.wall_time) << c.what;
         EXPECT_EQ(limits.soft_time, c.soft_time) << c.what;
-        EXPECT_EQ(limits.cpu_time, NO_LIMIT) << c.what;
+    }
+}
+
+// ---- UCI: the search after a go mate without a mate ---------------------------
+
+TEST(TimeRules, SearchAfterAMateNotFound) {
+    // A go of 5 s on the wall clock (or none), three lines at a level.
+    constexpr SearchLimits GO = {
+        .start = 777, .wall_time = 5000000, .poll_step = 5000, .lines = 3, .elo = 900};
+    constexpr SearchLimits UNTIMED = {.start = 777, .poll_step = 5000, .lines = 3, .elo = 900};
+    constexpr SearchLimits PONDER = {
+        .start = 777, .wall_time = 5000000, .ponder = true, .lines = 3, .elo = 900};
+    enum Kind { OWN, ONE_SECOND, QUICK };
+    struct Case {
+        const char* what;
+        SearchLimits go;
+        bool named;
+        MateSpent spent;
+        Kind expected;
+    };
+    const Case cases[] = {
+        {"time left: the go's own", GO, false, {.wall_time = 4999999}, OWN},
+        {"the wall time spent", GO, false, {.wall_time = 5000000}, QUICK},
+        {"a stop", GO, false, {.stopped = true, .wall_time = 10}, QUICK},
+        {"a stop before a depth", UNTIMED, true, {.stopped = true}, QUICK},
+        {"no limit named", UNTIMED, false, {.wall_time = 99000000}, ONE_SECOND},
+        {"a depth, nodes or infinite", UNTIMED, true, {.wall_time = 99000000}, OWN},
+        {"pondering: no wall time of its own yet",
+         PONDER,
+         false,
+         {.wall_time = 6000000},
+         ONE_SECOND},
+        {"the processor time spent",
+         {.cpu_time = 2000000, .lines = 3, .elo = 900},
+         true,
+         {.cpu_time = 2000001},
+         QUICK},
+        {"the processor time just reached",
+         {.cpu_time = 2000000},
+         true,
+         {.cpu_time = 2000000},
+         OWN},
+    };
+    for (const Case& c : cases) {
+        const AfterMate next = after_mate_search(c.go, c.named, c.spent);
+        const SearchLimits& l = next.limits;
+        EXPECT_EQ(next.reads_input, c.expected != QUICK) << c.what;
+        EXPECT_EQ(l.lines, c.go.lines) << c.what;
+        EXPECT_EQ(l.elo, c.go.elo) << c.what;
+        EXPECT_EQ(l.start, c.go.start) << c.what;
+        if (c.expected == OWN) {
+            EXPECT_EQ(l.wall_time, c.go.wall_time) << c.what;
+            EXPECT_EQ(l.cpu_time, c.go.cpu_time) << c.what;
+            EXPECT_EQ(l.depth, c.go.depth) << c.what;
+            EXPECT_EQ(l.ponder, c.go.ponder) << c.what;
+        } else {
+            EXPECT_EQ(l.cpu_time, NO_LIMIT_NAMED_US) << c.what;
+            EXPECT_EQ(l.wall_time, NO_LIMIT) << c.what;
+            EXPECT_EQ(l.depth, c.expected == QUICK ? QUICK_SEARCH_DEPTH : SEARCH_DEPTH) << c.what;
+            EXPECT_FALSE(l.ponder) << c.what;
+        }
     }
 }
 

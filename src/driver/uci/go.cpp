@@ -10,8 +10,8 @@
 #include "base/log.h"
 #include "driver/time_rules.h"
 #include "driver/uci/game_record.h"
+#include "driver/uci/go_mate.h"
 #include "driver/uci/input_queue.h"
-#include "driver/uci/mate_driver.h"
 #include "driver/uci/options.h"
 #include "driver/uci/output.h"
 #include "driver/words.h"
@@ -157,7 +157,7 @@ SearchLimits search_limits(const GoLimits& g, int64_t start) {
                                .movestogo = g.movestogo,
                                .movetime = g.movetime,
                                .fallback = missing_limit(g) != nullptr};
-        const SearchLimits time =
+        const GoTime time =
             go_time_limits(clock, option_value(MOVE_OVERHEAD), lag_watch.lag, g.ponder);
         limits.wall_time = time.wall_time;
         limits.soft_time = time.soft_time;
@@ -165,11 +165,6 @@ SearchLimits search_limits(const GoLimits& g, int64_t start) {
     if (g.depth != NOT_GIVEN) limits.depth = int(std::clamp<int64_t>(g.depth, 1, SEARCH_DEPTH));
     if (g.nodes != NOT_GIVEN) limits.nodes = std::max<int64_t>(g.nodes, 1);
     return limits;
-}
-
-// Whether the search of `limits` has a wall-clock limit from its start.
-bool timed(const SearchLimits& limits) {
-    return !limits.ponder && limits.wall_time != NO_LIMIT;
 }
 
 // The root list keeps only the moves that searchmoves names; with none of
@@ -229,27 +224,16 @@ void wait_for_the_end() {
     }
 }
 
-// No mate, so the move comes from a search: within the go's other limits,
-// or a short one where it names none; after a stop, or when the solver used
-// the go's time, a shorter one that reads no input.
+// No mate, so the move comes from a search, as the time rules say after the
+// solver's time.
 void search_without_mate(const GoLimits& g, const SearchLimits& limits,
                          const SearchReporter& reporter) {
-    const SearchClock& c = search_clock;
-    const bool time_used = c.cpu_elapsed > c.time_limit ||
-                           (timed(limits) && wall_now() >= limits.start + limits.wall_time);
-    const SearchLimits second = {.start = limits.start,
-                                 .cpu_time = US_PER_SECOND,
-                                 .lines = limits.lines,  // MultiPV's
-                                 .elo = limits.elo};
-    if (go_state.stop != SearchEvent::NONE || time_used) {
-        SearchLimits cut = second;
-        cut.depth = 4;
-        think(cut, uci_reporter(nullptr));
-    } else if (!timed(limits) && g.depth == NOT_GIVEN && g.nodes == NOT_GIVEN && !g.infinite) {
-        think(second, reporter);
-    } else {
-        think(limits, reporter);
-    }
+    const MateSpent spent = {.stopped = go_state.stop != SearchEvent::NONE,
+                             .cpu_time = search_clock.cpu_elapsed,
+                             .wall_time = wall_now() - limits.start};
+    const bool named = g.depth != NOT_GIVEN || g.nodes != NOT_GIVEN || g.infinite;
+    const AfterMate next = after_mate_search(limits, named, spent);
+    think(next.limits, next.reads_input ? reporter : uci_reporter(nullptr));
 }
 
 // The search that `g` asks for, or none: its move is the best root entry.
@@ -263,7 +247,8 @@ void run_search(const GoLimits& g, const SearchLimits& limits) {
         log_printf("info depth 0 score %s\n", in_check() ? "mate 0" : "cp 0");
     } else if (g.mate > 0) {
         const int moves = int(std::min<int64_t>(g.mate, INT_MAX));
-        if (!solve_mate(moves, limits, reporter) && go_state.stop != SearchEvent::QUIT) {
+        const MateStatus found = solve_mate(moves, limits, reporter);
+        if (found != MateStatus::FOUND && go_state.stop != SearchEvent::QUIT) {
             search_without_mate(g, limits, reporter);
         }
     } else if (root_count == 1 && timed(limits)) {
