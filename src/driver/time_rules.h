@@ -29,6 +29,9 @@ constexpr int64_t FALLBACK_MS = 1000;
 // time, a quick search of this many iterations within it answers.
 constexpr int64_t NO_LIMIT_NAMED_US = US_PER_SECOND;
 constexpr int QUICK_SEARCH_DEPTH = 4;
+// A timed go with a single legal move searches this many iterations: the
+// move is forced, the GUI still gets a line with a score.
+constexpr int FORCED_MOVE_DEPTH = 1;
 // What the clocks may show of the GUI's lag: more is no lag but another game.
 constexpr int64_t MOST_LAG_MS = 1000;
 

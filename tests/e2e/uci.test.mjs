@@ -302,6 +302,28 @@ test('a position without a legal move is answered with bestmove 0000', async () 
   assert.deepEqual([stalemate.info, stalemate.move], [['info depth 0 score cp 0'], '0000']);
 });
 
+test('a single legal move under a timed go gets one info line with its score', async () => {
+  // The king in check from the rook, which it must take.
+  const fen = '4k3/8/8/8/8/8/3r4/q3K3 w - - 0 1';
+  for (const [args, options] of [
+    ['wtime 10000 btime 10000', []],
+    ['movetime 1000', []],
+    ['wtime 10000 btime 10000 winc 100 binc 100', [['MultiPV', '3']]],
+    ['movetime 1000', [['UCI_LimitStrength', 'true'], ['UCI_Elo', '600']]],
+  ]) {
+    const e = await startUci();
+    for (const [name, value] of options) e.send(`setoption name ${name} value ${value}`);
+    e.send(`position fen ${fen}`);
+    const { move, info } = await go(e, args);
+    const what = `${args} ${JSON.stringify(options)}:\n${info.join('\n')}`;
+    assert.equal(move, 'e1d2', what);
+    assert.equal(info.length, 1, what);
+    assert.match(info[0], options[0]?.[0] === 'MultiPV' ? / multipv 1 / : /^(?!.* multipv )/, what);
+    assert.match(info[0].replace(' multipv 1', ''), INFO, what);
+    assert.equal(info[0].split(' pv ')[1].split(' ')[0], 'e1d2', what);
+  }
+});
+
 test('quit ends the program with status 0, also during a search; so does the end of input', async () => {
   const e = await startUci();
   e.send('position startpos');

@@ -252,7 +252,11 @@ void run_search(const GoLimits& g, const SearchLimits& limits) {
             search_without_mate(g, limits, reporter);
         }
     } else if (root_count == 1 && timed(limits)) {
-        root_list[0].score = 0;  // forced: no search, as the game's turn does
+        // Forced: a level has nothing to choose, so its sequence is not drawn from.
+        SearchLimits forced = limits;
+        forced.depth = FORCED_MOVE_DEPTH;
+        forced.elo = LEVEL_ELO_FULL;
+        think(forced, reporter);
     } else {
         think(limits, reporter);
     }
