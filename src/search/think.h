@@ -22,7 +22,8 @@ extern int line_count;
 extern int line_entries[MOST_LINES];
 
 // Chooses the move at root_best within `limits`, and tells `reporter` each
-// result.
+// result; a limited level (limits.elo) searches within its own strength and
+// leaves its choice among its lines there, chosen_score being its score.
 void think(const SearchLimits& limits, const SearchReporter& reporter);
 
 }  // namespace tarvik
