@@ -1,7 +1,5 @@
 #include "driver/protocol.h"
 
-#include <cstring>
-
 #include "driver/input.h"
 #include "driver/uci/uci.h"
 #include "driver/words.h"
@@ -13,16 +11,13 @@ namespace tarvik {
 void run_protocol() {
     char line[INPUT_LINE_SIZE];
     char word[WORD_SIZE];
+    bool cut;
     // Blank lines choose nothing.
     do {
-        if (!read_input_line(line)) return;
+        if (!read_input_line(line, cut)) return;
     } while (first_word(line, word) == nullptr);
-    if (is(word, "uci")) {
-        // UCI reads its lines whole: a longer first line goes on in its reader.
-        const bool whole = std::strchr(line, '\n') != nullptr;
-        line[std::strcspn(line, "\n")] = '\0';
-        return uci_loop(line, whole);
-    }
+    // UCI reads its lines whole: a longer first line goes on in its reader.
+    if (is(word, "uci")) return uci_loop(line, !cut);
     game_loop(BLACK, line);
 }
 

@@ -6,17 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace tarvik {
-
-int stdin_getc() {
-    return std::getchar();
-}
-
-bool stdin_gets(char* line, int size) {
-    return std::fgets(line, size, stdin) != nullptr;
-}
 
 int stdin_read(char* buffer, int size) {
     while (true) {

@@ -11,8 +11,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 #include "driver/stdin_port.h"
 
@@ -49,53 +47,20 @@ namespace tarvik {
 
 namespace {
 
-constexpr int BUFFER_SIZE = 4096;
 // A turn of the event loop costs a suspension (with Asyncify an unwinding and
 // rewinding of the whole search stack): the poll takes one at most this often
 // and otherwise looks only at what came.
 constexpr double TURN_INTERVAL_MS = 10;
 double last_turn_ms = 0;
-unsigned char buffer[BUFFER_SIZE];
-int buffer_next = 0;
-int buffer_end = 0;
 
 }  // namespace
 
-int stdin_getc() {
-    if (buffer_next == buffer_end) {
-        buffer_next = 0;
-        buffer_end = web_read_input(buffer, BUFFER_SIZE);
-        if (buffer_end <= 0) {
-            buffer_end = 0;
-            return EOF;
-        }
-    }
-    return buffer[buffer_next++];
-}
-
 int stdin_read(char* bytes, int size) {
-    if (buffer_next == buffer_end)
-        return std::max(web_read_input(reinterpret_cast<unsigned char*>(bytes), size), 0);
-    const int n = std::min(size, buffer_end - buffer_next);
-    std::memcpy(bytes, buffer + buffer_next, std::size_t(n));
-    buffer_next += n;
-    return n;
-}
-
-bool stdin_gets(char* line, int size) {
-    int n = 0;
-    while (n < size - 1) {
-        const int c = stdin_getc();
-        if (c == EOF) break;
-        line[n++] = char(c);
-        if (c == '\n') break;
-    }
-    line[n] = '\0';
-    return n > 0;
+    return std::max(web_read_input(reinterpret_cast<unsigned char*>(bytes), size), 0);
 }
 
 bool stdin_ready() {
-    if (buffer_next < buffer_end || web_input_waiting()) return true;
+    if (web_input_waiting()) return true;
     const double now = emscripten_get_now();
     if (now - last_turn_ms < TURN_INTERVAL_MS) return false;
     last_turn_ms = now;

@@ -283,7 +283,7 @@ void go() {
     if (!g.ponder && own != NOT_GIVEN && w.valid && w.white == white) {
         w.lag = watch_lag(w.lag, w.clock, w.inc, w.spent, own);
     }
-    const int64_t start = uci_line_read_at;
+    const int64_t start = input.read_at;
     const SearchLimits limits = search_limits(g, start);
     state.missing = missing_limit(g);
     if (!g.ponder && !g.infinite) report_missing(state.missing);

@@ -1,16 +1,16 @@
-// UCI's input: whole lines up to a size of their own, the lines that arrive
-// during a search, and the words of the command being answered.
+// UCI's input: whole lines up to a size of their own (driver/input.h), the
+// lines that arrive during a search, and the words of the command being
+// answered.
 #pragma once
 
 #include <cstdint>
 
+#include "driver/input.h"
 #include "position/board.h"
 #include "search/limits.h"
 
 namespace tarvik {
 
-// A position line carries the whole game; a longer line is ignored.
-constexpr int UCI_LINE_SIZE = 131072;
 constexpr int MAX_TOKENS = UCI_LINE_SIZE / 2;  // one-letter words between single blanks
 // Text of the lines that arrive during a search and wait for its end: far
 // more than any GUI sends; a line that no longer fits is dropped with a
@@ -21,29 +21,19 @@ constexpr int UCI_WAITING_SIZE = 4 * 1024 * 1024;
 extern char* tokens[MAX_TOKENS];
 extern int token_count;
 
-// Forgets the waiting lines and what was read of the next one (the end
-// of input is driver/input.h's).
+// Forgets the waiting lines (what was read of the next one is the reader's).
 void reset_uci_input();
 
 // A line kept during the last search first, then standard input; without
-// its newline. A line longer than the buffer comes back cut, with
-// `overlong` set (the rest of it is read and dropped). Once the kept lines
-// are answered, take_dropped_position tells of a position dropped among
-// them. False at the end of input.
+// its newline, and with the time it came in input.read_at. A line longer than the buffer comes back
+// cut, with `overlong` set (the rest of it is read and dropped). Once the kept lines are answered,
+// take_dropped_position tells of a position dropped among them. False at the end of input.
 bool next_line(char* line, bool& overlong);
 
 // True once after next_line has given the last line before a position that
 // was dropped for want of room: the position is then one that could not be
 // taken.
 bool take_dropped_position();
-
-// The start of the line that next_line reads next: the part of the first
-// line that the choice of protocol has read.
-void begin_line(const char* text);
-
-// When the line that next_line gave last came (wall_now, search/clock.h):
-// a go's time counts from there.
-extern int64_t uci_line_read_at;
 
 // Reads what arrives while a search runs, waiting for a line when `block`
 // (the search is over, but go infinite or go ponder may not answer yet);

@@ -76,7 +76,7 @@ void uci_loop(const char* first_line, bool whole) {
     if (whole) {
         std::snprintf(command_line, UCI_LINE_SIZE, "%s", first_line);
     } else {
-        begin_line(first_line);
+        resume_line(first_line);
         next_line(command_line, command_overlong);
     }
     while (true) {

@@ -33,7 +33,7 @@ void choose_move() {
         return;
     }
     std::time_t start = std::time(nullptr);
-    think(xboard_turn_limits(turn.time, turn.depth_limit, line_read_at), XBOARD_REPORTER);
+    think(xboard_turn_limits(turn.time, turn.depth_limit, input.read_at), XBOARD_REPORTER);
     std::time_t end = std::time(nullptr);
     int wall_time = int(std::difftime(end, start)) + 1;
     turn.game_time_used += wall_time;

@@ -91,14 +91,9 @@ bool read_command(char* line, char* word, const char*& first_line) {
         if (first_line != nullptr) {
             std::snprintf(line, INPUT_LINE_SIZE, "%s", first_line);
             first_line = nullptr;
-        } else if (!read_input_line(line)) {
+        } else if (bool cut; !read_input_line(line, cut)) {
             return false;
         }
-        if (line[0] == '\n') {
-            word[0] = '\0';
-            return true;
-        }
-        line[std::strcspn(line, "\n")] = '\0';
         if (first_word(line, word) == nullptr) word[0] = '\0';
     } while (is(word, "."));
     return true;
