@@ -87,9 +87,9 @@ void resume_line(const char* text) {
     std::memmove(input.line, text, std::size_t(input.length));
 }
 
-bool read_input_line(char* line, bool& cut) {
+bool read_line(LineLimit limit, char* line, bool& cut) {
     bool read = false;
-    if (gather_line(XBOARD_LINES, true, read) == LineRead::END) return false;
+    if (gather_line(limit, true, read) == LineRead::END) return false;
     std::memcpy(line, input.line, std::size_t(input.length) + 1);
     cut = input.cut;
     take_line();

@@ -61,14 +61,13 @@ void take_line();
 // the choice of protocol has read.
 void resume_line(const char* text);
 
-// Reads the next xboard line (one that the poll kept first) into `line`,
-// which has room for INPUT_LINE_SIZE characters, without its newline; `cut`
-// says that the rest of a longer line follows as the next. False at the end
-// of input.
-bool read_input_line(char* line, bool& cut);
+// Reads the next line within `limit` (one that a poll kept first) into
+// `line`, which has room for limit.size characters, without its newline;
+// `cut` says that it was longer. False at the end of input.
+bool read_line(LineLimit limit, char* line, bool& cut);
 
 // The analysis search's input poll: a line waiting on standard input other
-// than "." is kept for the next read_input_line and ends the search; "."
+// than "." is kept for the next read_line and ends the search; "."
 // lines are dropped. The end of input also ends the search.
 bool analysis_input_waiting();
 

@@ -14,7 +14,7 @@ void run_protocol() {
     bool cut;
     // Blank lines choose nothing.
     do {
-        if (!read_input_line(line, cut)) return;
+        if (!read_line(XBOARD_LINES, line, cut)) return;
     } while (first_word(line, word) == nullptr);
     // UCI reads its lines whole: a longer first line goes on in its reader.
     if (is(word, "uci")) return uci_loop(line, !cut);

@@ -64,12 +64,7 @@ bool next_line(char* line, bool& overlong) {
         // Every line before a dropped position has been answered.
         queue.position_forgotten = queue.position_dropped;
         queue.dropping = queue.position_dropped = false;
-        bool read = false;
-        if (gather_line(UCI_LINES, true, read) == LineRead::END) return false;
-        std::memcpy(line, input.line, std::size_t(input.length) + 1);
-        overlong = input.cut;
-        take_line();
-        return true;
+        return read_line(UCI_LINES, line, overlong);
     }
     overlong = queue.waiting[queue.waiting_head] != 0;
     char stamp[STAMP_BYTES];

@@ -91,7 +91,7 @@ bool read_command(char* line, char* word, const char*& first_line) {
         if (first_line != nullptr) {
             std::snprintf(line, INPUT_LINE_SIZE, "%s", first_line);
             first_line = nullptr;
-        } else if (bool cut; !read_input_line(line, cut)) {
+        } else if (bool cut; !read_line(XBOARD_LINES, line, cut)) {
             return false;
         }
         if (first_word(line, word) == nullptr) word[0] = '\0';
