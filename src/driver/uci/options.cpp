@@ -25,8 +25,39 @@ void clear_hash() {
     clear_eval_hash_tables();
 }
 
+constexpr OptionSpec OPTION_SPECS[] = {
+    {THREADS, "Threads", OptionType::SPIN, 1, 1, 1, nullptr},
+    {HASH, "Hash", OptionType::SPIN, tt_megabytes(TT_DEFAULT_SIZE), TT_MIN_MB, TT_MAX_MB, nullptr},
+    {PONDER, "Ponder", OptionType::CHECK, 0, 0, 0, nullptr},
+    {CLEAR_HASH, "Clear Hash", OptionType::BUTTON, 0, 0, 0, clear_hash},
+    {MOVE_OVERHEAD, "Move Overhead", OptionType::SPIN, 30, 0, 5000, nullptr},
+    {MULTI_PV, "MultiPV", OptionType::SPIN, 1, 1, MOST_LINES, nullptr},
+    {LIMIT_STRENGTH, "UCI_LimitStrength", OptionType::CHECK, 0, 0, 0, nullptr},
+    {UCI_ELO, "UCI_Elo", OptionType::SPIN, LEVEL_ELO_FULL, LEVEL_ELO_LOWEST, LEVEL_ELO_FULL,
+     nullptr},
+    {SKILL_LEVEL, "Skill Level", OptionType::SPIN, SKILL_LEVEL_FULL, 0, SKILL_LEVEL_FULL, nullptr},
+    {SEED, "Seed", OptionType::SPIN, 0, 0, INT_MAX, start_choices},
+};
+
+// Every option has its row, at the place of its OptionIndex: a row out of
+// place would give one option's value to another.
+constexpr bool specs_in_order() {
+    for (int i = 0; i < OPTION_COUNT; i++) {
+        if (OPTION_SPECS[i].index != i) return false;
+    }
+    return true;
+}
+static_assert(std::size(OPTION_SPECS) == OPTION_COUNT, "an option without its row");
+static_assert(specs_in_order(), "an option's row out of its place");
+
+constexpr std::array<int, OPTION_COUNT> default_values() {
+    std::array<int, OPTION_COUNT> values{};
+    for (const OptionSpec& o : OPTION_SPECS) values[o.index] = o.default_value;
+    return values;
+}
+
 // A spin's value: all of `text` a number within the bounds.
-bool read_spin(const UciOption& o, const char* text, int& value) {
+bool read_spin(const OptionSpec& o, const char* text, int& value) {
     char* end;
     const long long v = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0' || v < o.min || v > o.max) return false;
@@ -48,18 +79,7 @@ int join_words(int i, const char* stop, char (&text)[WORD_SIZE]) {
 
 }  // namespace
 
-UciOption uci_options[OPTION_COUNT] = {
-    {"Threads", OptionType::SPIN, 1, 1, 1, nullptr},
-    {"Hash", OptionType::SPIN, tt_megabytes(TT_DEFAULT_SIZE), TT_MIN_MB, TT_MAX_MB, nullptr},
-    {"Ponder", OptionType::CHECK, 0, 0, 0, nullptr},
-    {"Clear Hash", OptionType::BUTTON, 0, 0, 0, clear_hash},
-    {"Move Overhead", OptionType::SPIN, 30, 0, 5000, nullptr},
-    {"MultiPV", OptionType::SPIN, 1, 1, MOST_LINES, nullptr},
-    {"UCI_LimitStrength", OptionType::CHECK, 0, 0, 0, nullptr},
-    {"UCI_Elo", OptionType::SPIN, LEVEL_ELO_FULL, LEVEL_ELO_LOWEST, LEVEL_ELO_FULL, nullptr},
-    {"Skill Level", OptionType::SPIN, SKILL_LEVEL_FULL, 0, SKILL_LEVEL_FULL, nullptr},
-    {"Seed", OptionType::SPIN, 0, 0, INT_MAX, start_choices},
-};
+std::array<int, OPTION_COUNT> option_values = default_values();
 
 void apply_hash_option() {
     const int megabytes = std::bit_floor(unsigned(option_value(HASH)));
@@ -83,15 +103,15 @@ void start_choices() {
 }
 
 void print_options() {
-    for (const UciOption& o : uci_options) {
+    for (const OptionSpec& o : OPTION_SPECS) {
         switch (o.type) {
             case OptionType::CHECK:
                 log_printf("option name %s type check default %s\n", o.name,
-                           o.value ? "true" : "false");
+                           o.default_value ? "true" : "false");
                 break;
             case OptionType::SPIN:
-                log_printf("option name %s type spin default %d min %d max %d\n", o.name, o.value,
-                           o.min, o.max);
+                log_printf("option name %s type spin default %d min %d max %d\n", o.name,
+                           o.default_value, o.min, o.max);
                 break;
             case OptionType::BUTTON:
                 log_printf("option name %s type button\n", o.name);
@@ -106,27 +126,28 @@ void set_option() {
     const int i = join_words(token_count > 1 && is(tokens[1], "name") ? 2 : 1, "value", name);
     // The value is the rest of the line: "42 extra" is no number.
     join_words(i + 1, nullptr, value);
-    for (UciOption& o : uci_options) {
+    for (const OptionSpec& o : OPTION_SPECS) {
         if (strcasecmp(o.name, name) != 0) continue;
+        int& value_of = option_values[o.index];
         switch (o.type) {
             case OptionType::CHECK:
                 if (strcasecmp(value, "true") == 0 || strcasecmp(value, "false") == 0) {
-                    o.value = strcasecmp(value, "true") == 0;
-                    if (o.press != nullptr) o.press();
+                    value_of = strcasecmp(value, "true") == 0;
+                    if (o.after_change != nullptr) o.after_change();
                 } else {
                     log_printf("info string %s takes true or false\n", o.name);
                 }
                 break;
             case OptionType::SPIN:
-                if (!read_spin(o, value, o.value)) {
+                if (!read_spin(o, value, value_of)) {
                     log_printf("info string %s takes a number from %d to %d\n", o.name, o.min,
                                o.max);
-                } else if (o.press != nullptr) {
-                    o.press();
+                } else if (o.after_change != nullptr) {
+                    o.after_change();
                 }
                 break;
             case OptionType::BUTTON:
-                o.press();
+                o.after_change();
                 break;
         }
         return;

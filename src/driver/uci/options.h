@@ -1,19 +1,15 @@
-// UCI's options: one table, declared in the answer to uci and set by
-// setoption.
+// UCI's options: a constant table of what each is, declared in the answer
+// to uci, beside the values that setoption sets.
 #pragma once
+
+#include <array>
 
 namespace tarvik {
 
 enum class OptionType { CHECK, SPIN, BUTTON };
 
-struct UciOption {
-    const char* name;
-    OptionType type;
-    int value;        // a spin's number (the default until setoption), a check's 0 or 1
-    int min, max;     // a spin's bounds
-    void (*press)();  // what a button does; for a spin or a check, what follows a new value
-};
-
+// The options in the order of the answer to uci; each has its row in
+// OPTION_SPECS (options.cpp) at its own place, which the compiler checks.
 enum OptionIndex {
     // One search thread: declared for the clients that set it everywhere.
     THREADS,
@@ -38,10 +34,22 @@ enum OptionIndex {
     OPTION_COUNT
 };
 
-extern UciOption uci_options[OPTION_COUNT];
+struct OptionSpec {
+    OptionIndex index;  // the row's own place in the table
+    const char* name;
+    OptionType type;
+    int default_value;  // a spin's number, a check's 0 or 1
+    int min, max;       // a spin's bounds
+    // What a button does; for a spin or a check, what follows a new value.
+    void (*after_change)();
+};
+
+// A spin's number, a check's 0 or 1, by OptionIndex: the defaults until
+// setoption.
+extern std::array<int, OPTION_COUNT> option_values;
 
 inline int option_value(OptionIndex i) {
-    return uci_options[i].value;
+    return option_values[i];
 }
 
 // Gives the transposition tables the size of the Hash option when it has
