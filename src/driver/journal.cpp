@@ -29,16 +29,19 @@ struct JournalIdentity {
     dev_t device;
     ino_t inode;
 };
-JournalIdentity locked_journal = {false, 0, 0};
 
-// Set when the working directory cannot take the journal and no state
-// directory could either: the directories tried, for the message before 919.
-bool journal_nowhere = false;
-// Set when another engine holds game.txt in the working directory.
-bool journal_shared = false;
-bool journal_slots_taken = false;  // every game-N.txt there is locked by another engine
-char working_directory[PATH_MAX] = "the working directory";
-char state_directory[PATH_MAX] = "";
+// Where place_journal put the journal, and what it tried.
+struct Placement {
+    JournalIdentity locked = {false, 0, 0};
+    // Set when the working directory cannot take the journal and no state
+    // directory could either: the directories tried, for the message before 919.
+    bool nowhere = false;
+    bool shared = false;       // another engine holds game.txt in the working directory
+    bool slots_taken = false;  // every game-N.txt there is locked by another engine
+    char working_directory[PATH_MAX] = "the working directory";
+    char state_directory[PATH_MAX] = "";
+};
+Placement placement;
 
 // What this engine has written to the journal since it last emptied it (less
 // what take-backs cut off): its length and FNV-1a hash.
@@ -65,13 +68,13 @@ constexpr int STATE_JOURNALS = 4096;
 // open; on a regular file it changes nothing. Once the journal is known it
 // is never created: a new file would not be the locked one.
 int open_journal_fd(int flags, bool create) {
-    if (create && !locked_journal.known) flags |= O_CREAT;
+    if (create && !placement.locked.known) flags |= O_CREAT;
     const int fd = open(journal_path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat st;
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!regular || (locked_journal.known &&
-                     (st.st_dev != locked_journal.device || st.st_ino != locked_journal.inode))) {
+    if (!regular || (placement.locked.known && (st.st_dev != placement.locked.device ||
+                                                st.st_ino != placement.locked.inode))) {
         close(fd);
         return -1;
     }
@@ -152,12 +155,13 @@ bool make_directories(char* dir) {
 
 // Takes the first journal game-N.txt of the state directory that no other
 // engine holds locked, keeps its lock and makes it the journal. Where every
-// one is held, journal_slots_taken says so.
+// one is held, placement.slots_taken says so.
 bool take_state_journal() {
     char path[PATH_MAX];
     int held = 0;
     for (int n = 1; n <= STATE_JOURNALS; n++) {
-        const int length = std::snprintf(path, sizeof path, "%s/game-%d.txt", state_directory, n);
+        const int length =
+            std::snprintf(path, sizeof path, "%s/game-%d.txt", placement.state_directory, n);
         if (length < 0 || std::size_t(length) >= sizeof path) return false;
         const int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) continue;
@@ -170,11 +174,11 @@ bool take_state_journal() {
             continue;
         }
         // Held for the life of the process; where there are no locks, taken as is.
-        locked_journal = {true, st.st_dev, st.st_ino};
+        placement.locked = {true, st.st_dev, st.st_ino};
         std::memcpy(journal_path, path, std::size_t(length) + 1);
         return true;
     }
-    journal_slots_taken = held == STATE_JOURNALS;
+    placement.slots_taken = held == STATE_JOURNALS;
     return false;
 }
 
@@ -215,13 +219,13 @@ bool lock_working_journal() {
         return true;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        locked_journal = {true, st.st_dev, st.st_ino};
+        placement.locked = {true, st.st_dev, st.st_ino};
         return true;
     }
     const bool held = errno == EWOULDBLOCK;
     close(fd);
     // Where there are no locks (some network file systems) go on without.
-    if (!held) locked_journal = {true, st.st_dev, st.st_ino};
+    if (!held) placement.locked = {true, st.st_dev, st.st_ino};
     return !held;
 }
 
@@ -236,31 +240,33 @@ long journal_write_limit = -1;
 void place_journal() {
     const bool writable = working_directory_takes_journal();
     if (writable && lock_working_journal()) return;
-    journal_shared = writable;
-    if (getcwd(working_directory, sizeof working_directory) == nullptr) {
-        std::strcpy(working_directory, "the working directory");
+    placement.shared = writable;
+    if (getcwd(placement.working_directory, sizeof placement.working_directory) == nullptr) {
+        std::strcpy(placement.working_directory, "the working directory");
     }
-    if (find_state_directory(state_directory, sizeof state_directory) &&
-        make_directories(state_directory) && take_state_journal()) {
+    if (find_state_directory(placement.state_directory, sizeof placement.state_directory) &&
+        make_directories(placement.state_directory) && take_state_journal()) {
         log_printf(writable ? "another engine uses game.txt in %s, the journal is %s\n"
                             : "game.txt cannot be written in %s, the journal is %s\n",
-                   working_directory, journal_path);
+                   placement.working_directory, journal_path);
         return;
     }
-    journal_nowhere = true;
+    placement.nowhere = true;
 }
 
 // The line names both places, or that all the slots are taken.
 void lock_journal() {
-    if (!journal_nowhere) return;
-    const char* state = state_directory[0] != '\0' ? state_directory : "a state directory";
-    log_printf(journal_shared ? "another engine uses game.txt in %s" : "game.txt cannot be written in %s",
-               working_directory);
-    log_printf(journal_slots_taken ? ", and all the journal slots in %s are taken\n"
-                                   : ", nor a journal in %s\n",
+    if (!placement.nowhere) return;
+    const char* state =
+        placement.state_directory[0] != '\0' ? placement.state_directory : "a state directory";
+    log_printf(placement.shared ? "another engine uses game.txt in %s"
+                                : "game.txt cannot be written in %s",
+               placement.working_directory);
+    log_printf(placement.slots_taken ? ", and all the journal slots in %s are taken\n"
+                                     : ", nor a journal in %s\n",
                state);
     // Emptying the other engine's journal is no way out.
-    if (journal_shared) fatal_check(917);
+    if (placement.shared) fatal_check(917);
 }
 
 std::FILE* open_journal_for_reading(unsigned long open_line) {

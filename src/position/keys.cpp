@@ -21,25 +21,32 @@ PositionKey castle_sets[16];
 int castle_rights = 0;
 
 namespace {
-uint64_t state[55];
-int index_k;
-int index_j;
-bool seeded = false;
+
+// The additive lagged Fibonacci generator of the keys.
+struct KeyGenerator {
+    uint64_t state[55];
+    int index_k;
+    int index_j;
+    bool seeded = false;
+};
+KeyGenerator generator;
+
 }  // namespace
 
 uint64_t key_random() {
-    if (!seeded) {
-        for (int i = 0; i < 55; i++) state[i] = KEY_SEEDS[i];
-        state[54] += state[23];
-        index_k = 53;
-        index_j = 22;
-        seeded = true;
-        return state[54];
+    KeyGenerator& g = generator;
+    if (!g.seeded) {
+        for (int i = 0; i < 55; i++) g.state[i] = KEY_SEEDS[i];
+        g.state[54] += g.state[23];
+        g.index_k = 53;
+        g.index_j = 22;
+        g.seeded = true;
+        return g.state[54];
     }
-    state[index_k] += state[index_j];
-    uint64_t result = state[index_k];
-    if (--index_k < 0) index_k = 54;
-    if (--index_j < 0) index_j = 54;
+    g.state[g.index_k] += g.state[g.index_j];
+    uint64_t result = g.state[g.index_k];
+    if (--g.index_k < 0) g.index_k = 54;
+    if (--g.index_j < 0) g.index_j = 54;
     return result;
 }
 

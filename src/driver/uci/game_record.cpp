@@ -29,20 +29,23 @@ struct UciGame {
     int score[UCI_GAME_PLIES];
 };
 
-UciGame games[2];
-UciGame* game = &games[0];      // what the board and the journal hold
-UciGame* incoming = &games[1];  // the game of a position command being read
-
 // The engine's last bestmove for the game as it stands.
 struct Answer {
     bool valid;
     MoveWord move;
     int score;
 };
-Answer answer;
 
-bool refused = false;
-bool reply_held_back = false;  // the journal lacks the game's last move
+// The game as the GUI sends it and as the journal holds it.
+struct Record {
+    UciGame games[2];
+    UciGame* game = &games[0];      // what the board and the journal hold
+    UciGame* incoming = &games[1];  // the game of a position command being read
+    Answer answer = {false, 0, 0};
+    bool refused = false;          // the last position command was refused
+    bool reply_held_back = false;  // the journal lacks the game's last move
+};
+Record record;
 
 // Sets the board up from `fen` and builds its root list without ending the
 // program: 0, or for a text or a position that set-up refuses the fatal line
@@ -55,8 +58,8 @@ unsigned long try_set_up(const char* fen) {
 
 // The board of `game`: its start and its moves, the piece lists compacted.
 void set_up_game() {
-    load_fen(game->fen);
-    for (int i = 0; i < game->count; i++) make_move(game->moves[i]);
+    load_fen(record.game->fen);
+    for (int i = 0; i < record.game->count; i++) make_move(record.game->moves[i]);
     compact_piece_lists();
 }
 
@@ -89,8 +92,8 @@ void append_move(const UciGame& g, int i) {
 // disk is appended to, any other is written anew; so is the game when the
 // file no longer holds what was written to it.
 void record_game() {
-    const UciGame& old = *game;
-    UciGame& now = *incoming;
+    const UciGame& old = *record.game;
+    UciGame& now = *record.incoming;
     const bool same_start = std::strcmp(old.fen, now.fen) == 0;
     int k = 0;
     for (; same_start && k < old.count && k < now.count && old.moves[k] == now.moves[k]; k++) {
@@ -100,20 +103,20 @@ void record_game() {
     for (int i = k; i < now.count; i++) now.by_engine[i] = false;
     const bool goes_on = same_start && k == old.count;
     if (goes_on && now.count > k) {
-        if (answer.valid && now.moves[k] == answer.move) {
+        if (record.answer.valid && now.moves[k] == record.answer.move) {
             now.by_engine[k] = true;
-            now.score[k] = answer.score;
+            now.score[k] = record.answer.score;
         }
-        answer.valid = false;
+        record.answer.valid = false;
     }
-    if (!goes_on) answer.valid = false;
+    if (!goes_on) record.answer.valid = false;
     const bool append = goes_on && journal_unchanged();
     if (!append) empty_journal(681, 682);
     // A reply held back is a move of the game that goes on: it is written now.
-    const int journalled = reply_held_back ? k - 1 : k;
+    const int journalled = record.reply_held_back ? k - 1 : k;
     for (int i = append ? journalled : 0; i < now.count; i++) append_move(now, i);
-    reply_held_back = false;
-    std::swap(game, incoming);
+    record.reply_held_back = false;
+    std::swap(record.game, record.incoming);
 }
 
 }  // namespace
@@ -139,15 +142,15 @@ void refuse_position(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     log_printf("%s\n", text);
-    refused = true;
+    record.refused = true;
 }
 
 void forget_position() {
-    refused = true;
+    record.refused = true;
 }
 
 bool position_refused() {
-    return refused;
+    return record.refused;
 }
 
 void set_position() {
@@ -168,11 +171,11 @@ void set_position() {
         return refuse_position("malformed FEN (%lu), the position stays as it was", fault);
     }
 
-    refused = false;
-    std::strcpy(incoming->fen, fen);
-    incoming->count = 0;
+    record.refused = false;
+    std::strcpy(record.incoming->fen, fen);
+    record.incoming->count = 0;
     for (i++; i < token_count; i++) {
-        if (incoming->count == UCI_GAME_PLIES) {
+        if (record.incoming->count == UCI_GAME_PLIES) {
             refuse_position("more than %d moves, %s and the moves after it are dropped",
                             UCI_GAME_PLIES, tokens[i]);
             break;
@@ -185,8 +188,8 @@ void set_position() {
         }
         const MoveWord m = root_list[j].move;
         move_to_san(m);
-        std::memcpy(incoming->san[incoming->count], move_text, MOVE_TEXT_SIZE);
-        incoming->moves[incoming->count++] = m;
+        std::memcpy(record.incoming->san[record.incoming->count], move_text, MOVE_TEXT_SIZE);
+        record.incoming->moves[record.incoming->count++] = m;
         make_move(m);
     }
     compact_piece_lists();
@@ -194,11 +197,11 @@ void set_position() {
 }
 
 void start_game_record() {
-    std::strcpy(game->fen, INITIAL_FEN);
-    game->count = 0;
-    answer.valid = false;
-    refused = false;
-    reply_held_back = false;
+    std::strcpy(record.game->fen, INITIAL_FEN);
+    record.game->count = 0;
+    record.answer.valid = false;
+    record.refused = false;
+    record.reply_held_back = false;
     set_up_game();
 }
 
@@ -208,19 +211,19 @@ void new_game() {
 }
 
 void remember_answer(MoveWord move, int score) {
-    answer = {true, move, score};
+    record.answer = {true, move, score};
 }
 
 void hold_back_reply() {
-    if (refused || reply_held_back || game->count == 0) return;
+    if (record.refused || record.reply_held_back || record.game->count == 0) return;
     remove_journal_moves(1, 881, 882, 883);
-    reply_held_back = true;
+    record.reply_held_back = true;
 }
 
 void reply_played() {
-    if (!reply_held_back) return;
-    append_move(*game, game->count - 1);
-    reply_held_back = false;
+    if (!record.reply_held_back) return;
+    append_move(*record.game, record.game->count - 1);
+    record.reply_held_back = false;
 }
 
 }  // namespace tarvik

@@ -16,8 +16,12 @@ namespace {
 
 constexpr const char* AUTHOR = "H. Dorvalen";
 
-char command_line[UCI_LINE_SIZE];
-bool command_overlong = false;
+// The line being answered.
+struct Command {
+    char line[UCI_LINE_SIZE];
+    bool overlong = false;
+};
+Command command;
 
 void send_id() {
     log_printf("id name TARVIK %s\n", VERSION_TEXT);
@@ -74,14 +78,14 @@ void uci_loop(const char* first_line, bool whole) {
     // The prompt "> " has no newline of its own: the answer must begin a line.
     log_printf("\n");
     if (whole) {
-        std::snprintf(command_line, UCI_LINE_SIZE, "%s", first_line);
+        std::snprintf(command.line, UCI_LINE_SIZE, "%s", first_line);
     } else {
         resume_line(first_line);
-        next_line(command_line, command_overlong);
+        next_line(command.line, command.overlong);
     }
     while (true) {
-        interpret_uci(command_line, command_overlong);
-        if (!next_line(command_line, command_overlong)) return;
+        interpret_uci(command.line, command.overlong);
+        if (!next_line(command.line, command.overlong)) return;
         if (take_dropped_position()) forget_position();
     }
 }
