@@ -28,7 +28,10 @@ release:
 	  -DTARVIK_WEB_DIR=$(abspath $(WEB)) -DTARVIK_WASM_DIR=$(abspath $(WASM))
 	cmake --build $(RELEASE) -j $(JOBS)
 
+# As root it installs what the build needs first; as another user it names
+# what is missing and stops.
 run:
+	@bash tools/install-deps.sh --build
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS) --target tarvik
 	cd $(RELEASE) && ./tarvik

@@ -13,6 +13,13 @@ import './lib/harness.mjs';
 const SCRIPT = fileURLToPath(new URL('../../tools/install-deps.sh', import.meta.url));
 const NOBODY = 65534;
 
+// What each mode looks for, in its order: --build (make run) only what the
+// engine's build needs.
+const MODES = [
+  [[], /^missing packages: cmake g\+\+ gzip (\S+ )*nodejs npm (\S+ )*\(install them with apt-get as root\)\n$/],
+  [['--build'], /^missing packages: cmake g\+\+ gzip \(install them with apt-get as root\)\n$/],
+];
+
 test('install-deps.sh without root names what is missing and exits non-zero', () => {
   // A copy of the script in a tree of its own, and a PATH with only the
   // programs the script itself runs: every tool it looks for is missing.
@@ -27,13 +34,15 @@ test('install-deps.sh without root names what is missing and exits non-zero', ()
   }
   fs.chmodSync(root, 0o755);
   const user = process.getuid() === 0 ? { uid: NOBODY, gid: NOBODY } : {};
-  const r = spawnSync(path.join(bin, 'bash'), [path.join(root, 'tools/install-deps.sh')], {
-    ...user,
-    env: { PATH: bin },
-    encoding: 'utf8',
-    timeout: 60000,
-  });
-  assert.notEqual(r.status, 0, r.stderr);
-  assert.match(r.stderr, /^missing packages: cmake g\+\+ (\S+ )*nodejs npm (\S+ )*\(install them with apt-get as root\)\n$/);
-  assert.equal(fs.existsSync(path.join(root, 'node_modules')), false, 'npm is not run');
+  for (const [args, missing] of MODES) {
+    const r = spawnSync(path.join(bin, 'bash'), [path.join(root, 'tools/install-deps.sh'), ...args], {
+      ...user,
+      env: { PATH: bin },
+      encoding: 'utf8',
+      timeout: 60000,
+    });
+    assert.notEqual(r.status, 0, `${args} ${r.stderr}`);
+    assert.match(r.stderr, missing, `${args}`);
+    assert.equal(fs.existsSync(path.join(root, 'node_modules')), false, 'npm is not run');
+  }
 });

@@ -12,7 +12,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { Chess } from 'chess.js';
 import { startTarvik } from './lib/engine.mjs';
-import { run, test } from './lib/harness.mjs';
+import { describe, test } from 'node:test';
+import './lib/harness.mjs';
 import { StrictUci, uciMove } from './lib/uci-strict.mjs';
 
 const SEED = Number(process.env.SESSIONS_SEED ?? 20270103);
@@ -361,17 +362,18 @@ async function uciSession(rand, sent) {
   assert.equal(await c.quit(CEILING), 0, 'exit status');
 }
 
-test('random xboard sessions answer every ping in order and play only legal moves in turn', async () => {
-  await runSessions('xboard', SESSIONS, xboardSession);
+describe('random sessions', () => {
+  test('random xboard sessions answer every ping in order and play only legal moves in turn', async () => {
+    await runSessions('xboard', SESSIONS, xboardSession);
+  });
+
+  test('random UCI sessions answer every go once, legally, and keep the journal a prefix of the game', async () => {
+    await runSessions('uci', UCI_SESSIONS, uciSession);
+  });
+
+  test('the counts of the sessions', async () => {
+    console.log(`sessions ${counts.sessions} commands ${counts.commands} pings ${counts.pings} gos ${counts.gos} failures ${counts.failures}`);
+    assert.ok(counts.sessions === SESSIONS + UCI_SESSIONS && counts.pings > 0 && counts.gos > 0);
+  });
 });
 
-test('random UCI sessions answer every go once, legally, and keep the journal a prefix of the game', async () => {
-  await runSessions('uci', UCI_SESSIONS, uciSession);
-});
-
-test('the counts of the sessions', async () => {
-  console.log(`sessions ${counts.sessions} commands ${counts.commands} pings ${counts.pings} gos ${counts.gos} failures ${counts.failures}`);
-  assert.ok(counts.sessions === SESSIONS + UCI_SESSIONS && counts.pings > 0 && counts.gos > 0);
-});
-
-await run();

@@ -4,7 +4,8 @@
 // set-up, PGN import, resign, draw and rematch, both engine builds, and whole
 // games against the engine in its worker. TARVIK_WEB names the built
 // page and TARVIK_WASM the WebAssembly build (make web), TARVIK_CHROMIUM the
-// browser when it is not on PATH, TARVIK_WEB_REPLY_MS the ceiling of a wait.
+// browser when it is not on PATH, TARVIK_WEB_REPLY_MS the ceiling of a wait;
+// node --test-name-pattern=WORDS runs only the cases whose names match.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
@@ -12,10 +13,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
 import { chromium } from 'playwright-core';
-import { run, test as register } from '../e2e/lib/harness.mjs';
-
-// TARVIK_WEB_TEST=WORDS runs only the cases whose names hold WORDS.
-const test = (name, fn) => (name.includes(process.env.TARVIK_WEB_TEST ?? '') ? register(name, fn) : undefined);
+import { after, before, describe, test } from 'node:test';
 
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.TARVIK_WEB ?? join(ROOT, 'build/web');
@@ -185,722 +183,730 @@ async function expectPiece(page, square, piece) {
   assert.equal(await pieceOn(page, square), piece, `the piece on ${square}`);
 }
 
-test('a move by clicks and a move by drag each get a legal reply, shown on the board', async () => {
-  const page = await openPage();
-  await newGame(page, 'White', '1 s per move');
-  assert.equal(await page.locator('rect[data-square]').count(), 64);
-  await clickMove(page, 'e2', 'e4');
-  await waitPlies(page, 2);
-  await waitStatus(page, /^Your move/);
-  await dragMove(page, 'g1', 'f3');
-  await waitPlies(page, 4);
-  await waitStatus(page, /^Your move/);
-  const list = await moves(page);
-  assert.equal(list[0], 'e4');
-  assert.equal(list[2], 'Nf3');
-  const chess = replay(list);
-  assert.equal(await fen(page), chess.fen());
-  await expectPiece(page, 'f3', 'wn');
-  // The engine's last move is marked on its two squares.
-  const last = chess.history({ verbose: true }).at(-1);
-  const marked = await page.evaluate(() => [...document.querySelectorAll('rect.last-move')].map((r) => r.dataset.square).sort());
-  assert.deepEqual(marked, [last.from, last.to].sort());
-  assert.deepEqual(page.errors, []);
-});
-
-test('illegal drags are refused and leave the position as it was', async () => {
-  const page = await openPage();
-  const before = await fen(page);
-  for (const [from, to] of [['e2', 'e5'], ['g1', 'g3'], ['e7', 'e5'], ['e1', 'e2']]) {
-    await dragMove(page, from, to);
-    assert.deepEqual(await moves(page), [], `${from}-${to}`);
-    assert.equal(await fen(page), before);
-  }
-  assert.match(await status(page), /e2-e5 is not a legal move|not a legal move/);
-  await expectPiece(page, 'e2', 'wp');
-  await expectPiece(page, 'e7', 'bp');
-});
-
-test('a promotion asks for the piece on the board and plays the one chosen; called off, the pawn goes back', async () => {
-  const page = await openPage();
-  await page.selectOption('#control', { label: '1 s per move' });
-  await setUp(page, '8/P6k/8/8/8/8/6KP/8 w - - 0 1');
-  await waitStatus(page, /^Your move/);
-  await clickMove(page, 'a7', 'a8');
-  // The library's own dialog, on the board.
-  await page.waitForSelector('#board .promotion-dialog-button-group[data-piece="wq"]');
-  await page.keyboard.press('Escape');
-  await expectPiece(page, 'a7', 'wp');
-  assert.deepEqual(await moves(page), []);
-  await clickMove(page, 'a7', 'a8');
-  await page.getByRole('button', { name: 'Knight', exact: true }).click();
-  await waitPlies(page, 2);
-  const list = await moves(page);
-  assert.equal(list[0], 'a8=N');
-  replay(list, '8/P6k/8/8/8/8/6KP/8 w - - 0 1');
-  await expectPiece(page, 'a8', 'wn');
-});
-
-test('take back returns to the player\'s move, also while the engine thinks', async () => {
-  const page = await gameAfterFirstMove('d2', 'd4');
-  await page.getByRole('button', { name: 'Take back', exact: true }).click();
-  await waitStatus(page, /^Your move/);
-  assert.deepEqual(await moves(page), []);
-  await expectPiece(page, 'd2', 'wp');
-
-  // Taken back during the engine's search: its answer must not be played.
-  await newGame(page, 'White', '5 s per move');
-  await clickMove(page, 'e2', 'e4');
-  await waitStatus(page, /^TARVIK is thinking/);
-  await page.getByRole('button', { name: 'Take back', exact: true }).click();
-  await waitStatus(page, /^Your move/);
-  await page.evaluate(() => window.tarvikPage.engineIdle());
-  assert.equal(await page.evaluate(() => window.tarvikPage.searching), false);
-  assert.deepEqual(await moves(page), []);
-  assert.equal(await fen(page), new Chess().fen());
-});
-
-test('the end of a game names its result and reason', async () => {
-  const cases = [
-    ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', 'a1', 'a8', /^White wins by checkmate \(1-0\)/],
-    ['7k/8/8/5Q2/8/8/8/K7 w - - 0 1', 'f5', 'f7', /^Draw by stalemate/],
-    ['k7/8/8/8/8/8/1r6/K7 w - - 0 1', 'a1', 'b2', /^Draw by insufficient material/],
-    ['k7/8/8/8/8/8/8/KR6 w - - 99 60', 'b1', 'b2', /^Draw by the fifty-move rule/],
-  ];
-  const page = await openPage();
-  for (const [start, from, to, expected] of cases) {
-    await setUp(page, start);
-    await waitStatus(page, /^Your move/);
-    await clickMove(page, from, to);
-    await waitStatus(page, expected);
-    assert.equal((await moves(page)).length, 1, start);
-  }
-  // A checked king is marked on its square.
-  const check = await page.evaluate(() => [...document.querySelectorAll('rect.in-check')].map((r) => r.dataset.square));
-  assert.deepEqual(check, []);
-  await setUp(page, '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1');
-  await waitStatus(page, /^Your move/);
-  await clickMove(page, 'a1', 'a8');
-  await waitStatus(page, /checkmate/);
-  const mated = await page.evaluate(() => [...document.querySelectorAll('rect.in-check')].map((r) => r.dataset.square));
-  assert.deepEqual(mated, ['g8']);
-});
-
-test('set-up refuses a bad FEN with a sentence saying why, the engine\'s refusals included', async () => {
-  const page = await gameAfterFirstMove('e2', 'e4');
-  const before = { moves: await moves(page), fen: await fen(page) };
-  const cases = [
-    // chess.js refuses these ...
-    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1', 'the board must have eight ranks, separated by "/"'],
-    ['not a fen', 'a FEN needs six fields: the pieces, the side to move, castling, en passant and the two move counters'],
-    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1', 'the side to move must be "w" or "b"'],
-    ['8/8/8/8/8/8/8/4K3 w - - 0 1', 'Black has no king'],
-    // ... and the engine these, which chess.js takes.
-    ['4k3/8/8/8/8/8/8/4RK2 w - - 0 1', 'the side not to move is in check'],
-    ['QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/K6k w - - 0 1', 'one side has more pieces of a kind than a game can bring about'],
-  ];
-  for (const [text, reason] of cases) {
-    await setUp(page, text, { refused: true });
-    await waitStatus(page, new RegExp(`^FEN refused: ${reason.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&')}\\.$`));
-    assert.deepEqual(await moves(page), before.moves, text);
-    assert.equal(await fen(page), before.fen, text);
-  }
-  // A refusal asks nothing and loses nothing: the game goes on, the engine answers.
-  assert.deepEqual(page.dialogs, []);
-  await clickMove(page, 'g1', 'f3');
-  await waitPlies(page, 4);
-  replay(await moves(page));
-});
-
-test('clicking a move shows its position; copy PGN and FEN', async () => {
-  const page = await gameAfterFirstMove('e2', 'e4');
-  const list = await moves(page);
-  await page.locator('#moves > *').first().click();
-  const afterFirst = replay(list.slice(0, 1));
-  assert.equal(await fen(page), afterFirst.fen());
-  await expectPiece(page, 'e4', 'wp');
-  await expectPiece(page, 'e2', null);
-  await page.getByRole('button', { name: 'Copy FEN', exact: true }).click();
-  assert.equal(await page.inputValue('#export'), afterFirst.fen());
-  await page.getByRole('button', { name: 'Last', exact: true }).click();
-  assert.equal(await fen(page), replay(list).fen());
-  await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
-  const pgn = await page.inputValue('#export');
-  const parsed = new Chess();
-  parsed.loadPgn(pgn);
-  assert.deepEqual(parsed.history(), list);
-  assert.match(pgn, /\[White "You"\]/);
-  assert.match(pgn, /\[Black "TARVIK"\]/);
-});
-
-test('analysis follows moves and take-backs with new lines, then stops', async () => {
-  const page = await openPage();
-  await page.getByRole('button', { name: 'Analyse', exact: true }).click();
-  const lineStarting = async (prefix) => {
-    await page.waitForFunction(
-      (p) => [...document.querySelectorAll('#thinking > *')].some((l) => l.textContent.split('  ').at(-1).startsWith(p)),
-      prefix, { timeout: REPLY_MS });
-  };
-  await lineStarting('1. ');
-  // In analysis the player moves for both sides.
-  await clickMove(page, 'e2', 'e4');
-  await lineStarting('1... ');
-  await clickMove(page, 'c7', 'c5');
-  await lineStarting('2. ');
-  assert.deepEqual(await moves(page), ['e4', 'c5']);
-  await page.getByRole('button', { name: 'Take back', exact: true }).click();
-  await lineStarting('1... ');
-  assert.deepEqual(await moves(page), ['e4']);
-  const line = await page.textContent('#thinking > *');
-  assert.match(line, /^depth \d+ {2}([+-]?\d+\.\d\d|(White|Black) mates in \d+) {2}\d+(\.\d+)? [kM]nps {2}1\.\.\. /);
-
-  await page.getByRole('button', { name: 'Stop', exact: true }).click();
-  await waitStatus(page, /^Analysis stopped/);
-  const stopped = await page.locator('#thinking > *').allTextContents();
-  await page.evaluate(() => window.tarvikPage.engineIdle());
-  assert.equal(await page.evaluate(() => window.tarvikPage.searching), false);
-  assert.deepEqual(await page.locator('#thinking > *').allTextContents(), stopped);
-  const sent = await page.evaluate(() => window.tarvikPage.sent);
-  assert.equal(sent.filter((l) => l === 'go infinite').length, sent.filter((l) => l === 'stop').length);
-});
-
-test('the thinking gives a mate from White\'s side, for either side to move', async () => {
-  const page = await openPage();
-  await page.getByRole('button', { name: 'Analyse', exact: true }).click();
-  // A position set up during analysis is analysed in turn.
-  for (const [start, expected] of [
-    ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', /^depth \d+ {2}White mates in 1 .* 1\. Ra8#$/],
-    ['r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1', /^depth \d+ {2}Black mates in 1 .* 1\.\.\. Ra1#$/],
-  ]) {
-    await setUp(page, start);
-    await page.waitForFunction(
-      ([source]) => [...document.querySelectorAll('#thinking > *')].some((l) => new RegExp(source).test(l.textContent)),
-      [expected.source], { timeout: REPLY_MS });
-  }
-  await page.getByRole('button', { name: 'Stop', exact: true }).click();
-  await waitStatus(page, /^Analysis stopped/);
-});
-
-test('a reload keeps the game and resumes with the engine on move', async () => {
-  const page = await gameAfterFirstMove('e2', 'e4');
-  const list = await moves(page);
-  await page.getByRole('button', { name: 'Flip', exact: true }).click();
-  await page.reload();
-  await waitStatus(page, /^Your move/);
-  assert.deepEqual(await moves(page), list);
-  assert.equal(await fen(page), replay(list).fen());
-  const a1 = await squareCenter(page, 'a1');
-  const a8 = await squareCenter(page, 'a8');
-  assert.ok(a1.y < a8.y, 'the flipped board stays flipped');
-
-  // Reloaded while the engine thinks: it thinks again and moves.
-  await newGame(page, 'Black', '5 s per move');
-  await waitStatus(page, /^TARVIK is thinking/);
-  await page.reload();
-  await waitPlies(page, 1);
-  await waitStatus(page, /^Your move/);
-  replay(await moves(page));
-});
-
-test('on a phone\'s width the page fits, and the buttons work from the keyboard', async () => {
-  const page = await openPage({ viewport: { width: 390, height: 844 } });
-  const fits = await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
-  assert.ok(fits, 'no sideways scrolling');
-  const board = await page.locator('#board').boundingBox();
-  assert.ok(board.width >= 300 && board.x >= 0 && board.x + board.width <= 390, JSON.stringify(board));
-  const a1 = await squareCenter(page, 'a1');
-  await page.getByRole('button', { name: 'Flip', exact: true }).focus();
-  await page.keyboard.press('Enter');
-  await page.waitForFunction((y) => {
-    const r = document.querySelector('rect[data-square="a1"]').getBoundingClientRect();
-    return r.y + r.height / 2 < y;
-  }, a1.y);
-});
-
-// The legal-target marks on the board, by their squares.
-const targets = (page) =>
-  page.evaluate(() => [...document.querySelectorAll('[data-legal-target]')].map((m) => m.dataset.legalTarget).sort());
-const captureTargets = (page) =>
-  page.evaluate(() => [...document.querySelectorAll('[data-legal-target]')]
-    .filter((m) => m.querySelector('.marker-capture')).map((m) => m.dataset.legalTarget).sort());
-
-test('a click on a piece marks it and shows dots on exactly its legal targets, rings on captures', async () => {
-  const page = await openPage();
-  // [position, square clicked, targets, of which captures]
-  const cases = [
-    [null, 'e2', ['e3', 'e4'], []],
-    [null, 'g1', ['f3', 'h3'], []],
-    [null, 'e7', [], []], // the engine's piece
-    [null, 'e1', [], []], // a piece with no move
-    // En passant, a capture onto an empty square, and a plain capture.
-    ['4k3/8/5n2/3pP3/8/8/8/4K3 w - d6 0 2', 'e5', ['d6', 'e6', 'f6'], ['d6', 'f6']],
-    // A promotion shows its square once.
-    ['1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1', 'a7', ['a8', 'b8'], ['b8']],
-  ];
-  for (const [start, from, expected, captures] of cases) {
-    if (start) {
-      await setUp(page, start);
-      await waitStatus(page, /^Your move/);
-    }
-    await boardDrawn(page);
-    await square(page, from).click();
-    if (expected.length) await page.waitForSelector('[data-legal-target]');
-    assert.deepEqual(await targets(page), expected, `${start ?? 'start'} ${from}`);
-    assert.deepEqual(await captureTargets(page), captures, `${start ?? 'start'} ${from}`);
-    const selected = await page.evaluate(() => [...document.querySelectorAll('.markers g')]
-      .filter((g) => g.querySelector('.marker-selected')).map((g) => g.dataset.square));
-    assert.deepEqual(selected, expected.length ? [from] : [], `${from} marked`);
-    // A second click on the piece puts it down again, and the marks go.
-    if (expected.length) await square(page, from).click();
-    assert.deepEqual(await targets(page), [], `${from}: the dots go`);
-  }
-  // The dots go with the move made.
-  await setUp(page, new Chess().fen());
-  await waitStatus(page, /^Your move/);
-  await square(page, 'd2').click();
-  await page.waitForSelector('[data-legal-target="d4"]');
-  await square(page, 'd4').click();
-  await waitPlies(page, 1);
-  assert.deepEqual(await targets(page), []);
-  assert.deepEqual(page.errors, []);
-});
-
-// Each clock's edge and label, and whether it sits above or below the board.
-async function clockPlaces(page) {
-  return page.evaluate(() => {
-    const board = document.getElementById('board').getBoundingClientRect();
-    return Object.fromEntries(['white', 'black'].map((side) => {
-      const el = document.getElementById(`clock-${side}`);
-      const r = el.getBoundingClientRect();
-      return [side, { edge: el.dataset.edge, label: el.dataset.label, above: r.bottom <= board.top + 1, below: r.top >= board.bottom - 1 }];
-    }));
-  });
-}
-
-test('each clock sits on its player\'s side of the board, labelled, in both orientations', async () => {
-  const page = await openPage();
-  const engine = /^TARVIK \(/;
-  const expectPlaces = async (what, bottom, human) => {
-    const places = await clockPlaces(page);
-    for (const side of ['white', 'black']) {
-      const p = places[side];
-      const atBottom = side === bottom;
-      assert.equal(p.edge, atBottom ? 'bottom' : 'top', `${what}: ${side}'s edge`);
-      assert.ok(atBottom ? p.below : p.above, `${what}: ${side}'s clock ${JSON.stringify(p)}`);
-      if (side === human) assert.equal(p.label, 'You', what);
-      else assert.match(p.label, engine, what);
-    }
-  };
-  await expectPlaces('White', 'white', 'white');
-  await page.getByRole('button', { name: 'Flip', exact: true }).click();
-  await expectPlaces('White, flipped', 'black', 'white');
-  await newGame(page, 'Black', '1 s per move');
-  await waitStatus(page, /^Your move/);
-  await expectPlaces('Black', 'black', 'black');
-  await page.getByRole('button', { name: 'Flip', exact: true }).click();
-  await expectPlaces('Black, flipped', 'white', 'black');
-});
-
-test('each side\'s clock starts with that side\'s first move', async () => {
-  const page = await openPage();
-  for (const side of ['Black', 'White']) {
-    await newGame(page, side, '1 min + 0');
-    await waitStatus(page, /^Your move/);
-    const human = side === 'White' ? 'white' : 'black';
-    // Before the player's first move the player's clock stands still, full.
-    assert.equal(await page.textContent(`#clock-${human}`), '1:00');
-    assert.equal(await page.locator(`#clock-${human}.running`).count(), 0);
-    const plies = (await moves(page)).length;
-    const [from, to] = side === 'White' ? ['e2', 'e4'] : ['e7', 'e5'];
-    await clickMove(page, from, to);
-    await waitPlies(page, plies + 2);
-    await waitStatus(page, /^Your move/);
-    // The engine was told of both clocks: neither side lost time on its first move.
-    const gos = (await page.evaluate(() => window.tarvikPage.sent)).filter((l) => l.startsWith('go '));
-    const m = gos.at(-1).match(/^go wtime (\d+) btime (\d+)/);
-    const first = side === 'White' ? Number(m[1]) : Number(m[2]);
-    const engineFirst = side === 'White' ? Number(m[2]) : Number(m[1]);
-    assert.equal(first, 60000, `${side}: ${gos.at(-1)}`);
-    if (side === 'White') assert.equal(engineFirst, 60000, gos.at(-1));
-    // From its second move on, the player's clock runs.
-    await page.waitForSelector(`#clock-${human}.running`);
-  }
-});
-
-test('a whole game by keyboard: set-up, a move on the board by the arrow keys, a typed move', async () => {
-  const page = await openPage();
-  await page.selectOption('#control', { label: '1 s per move' });
-  await page.focus('#fen-input');
-  await page.keyboard.type('7k/8/8/8/8/8/R7/1R4K1 w - - 0 1');
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.getElementById('fen').value.startsWith('7k/'), null, { timeout: REPLY_MS });
-  await waitStatus(page, /^Your move/);
-  await boardDrawn(page);
-  // The board takes focus; its keys start on a1: up to a2, Enter, up to a7, Enter.
-  await page.focus('#board svg');
-  assert.equal(await page.evaluate(() => document.activeElement.closest('#board') !== null), true);
-  await page.keyboard.press('ArrowUp');
-  await page.keyboard.press('Enter');
-  await page.waitForSelector('[data-legal-target="a7"]');
-  for (let i = 0; i < 5; i++) await page.keyboard.press('ArrowUp');
-  await page.keyboard.press('Enter');
-  await waitPlies(page, 2);
-  await waitStatus(page, /^Your move/);
-  assert.deepEqual(await moves(page), ['Ra7', 'Kg8']);
-  // A typed move that is not legal is refused with its text; then the mate.
-  await page.focus('#move-input');
-  await page.keyboard.type('Rb9');
-  await page.keyboard.press('Enter');
-  await waitStatus(page, /^Rb9 is not a legal move here/);
-  await page.fill('#move-input', '');
-  await page.keyboard.type('Rb8#');
-  await page.keyboard.press('Enter');
-  await waitStatus(page, /^White wins by checkmate \(1-0\)/);
-  assert.deepEqual(await moves(page), ['Ra7', 'Kg8', 'Rb8#']);
-  // The board has text for a screen reader: its pieces as a list.
-  assert.match(await page.textContent('#board .cm-chessboard-accessibility'), /Pieces White\s+King g1 ?Rook a7 ?Rook b8/);
-});
-
-test('a level chosen is sent to the engine, kept over a reload and named in the PGN and on the clock', async () => {
-  const page = await openPage();
-  const values = await page.$$eval('#level option', (o) => o.map((x) => x.value));
-  assert.equal(values.at(-1), 'full');
-  if (values.length === 1) {
-    // An engine without UCI_Elo: the page plays at full strength only.
-    assert.equal(await page.isDisabled('#level'), true);
-    console.log('       the engine has no UCI_Elo: full strength only');
-    return;
-  }
-  assert.ok(values.slice(0, -1).every((v) => /^\d+$/.test(v)), values.join(' '));
-  const setting = values[1];
-  await page.selectOption('#level', setting);
-  // The option names the level and its measured Elo: "Casual (876)".
-  const [, name, elo] = await page.$eval('#level', (s) => s.selectedOptions[0].textContent.match(/^(.+) \((\d+)\)$/));
-  await newGame(page, 'White', '1 s per move');
-  await clickMove(page, 'e2', 'e4');
-  await waitPlies(page, 2);
-  await waitStatus(page, /^Your move/);
-  const sent = await page.evaluate(() => window.tarvikPage.sent);
-  const go = sent.lastIndexOf('go movetime 1000');
-  assert.ok(sent.slice(0, go).includes('setoption name UCI_LimitStrength value true'), sent.join('\n'));
-  assert.ok(sent.slice(0, go).includes(`setoption name UCI_Elo value ${setting}`), sent.join('\n'));
-  await page.reload();
-  await waitStatus(page, /^Your move/);
-  assert.equal(await page.inputValue('#level'), setting);
-  assert.equal(await page.getAttribute('#clock-black', 'data-label'), `TARVIK (${name}, ${elo})`);
-  await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
-  const pgn = await page.inputValue('#export');
-  assert.match(pgn, new RegExp(`\\[Black "TARVIK \\(${name}, ${elo}\\)"\\]`));
-  assert.match(pgn, new RegExp(`\\[BlackElo "${elo}"\\]`));
-  // Analysis is at full strength, and back to the level in the game.
-  await page.getByRole('button', { name: 'Analyse', exact: true }).click();
-  await page.waitForSelector('#lines > *', { timeout: REPLY_MS });
-  const analysing = await page.evaluate(() => window.tarvikPage.sent);
-  assert.equal(analysing.filter((l) => l.startsWith('setoption name UCI_LimitStrength')).at(-1),
-    'setoption name UCI_LimitStrength value false');
-  await page.getByRole('button', { name: 'Stop', exact: true }).click();
-  await waitStatus(page, /^Analysis stopped/);
-});
-
-// The lines shown: each one's first move in coordinates, and the bar's score.
-const analysisShown = (page) => page.evaluate(() => ({
-  lines: [...document.getElementById('lines').children].map((l) => l.dataset.move),
-  score: document.getElementById('evalbar').dataset.score,
-  arrows: [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow),
-}));
-
-// Waits until the analysis shows `count` lines (at least `least`) of
-// different moves, all legal in `fen`, with the bar scored and the arrow on
-// the first line's move.
-async function waitAnalysis(page, fen, count, least = count) {
-  const legal = new Chess(fen).moves({ verbose: true }).map((m) => m.from + m.to + (m.promotion ?? ''));
-  const shown = await page.waitForFunction(([moves, n, low]) => {
-    const lines = [...document.getElementById('lines').children].map((l) => l.dataset.move);
-    const arrows = [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow);
-    const score = document.getElementById('evalbar').dataset.score;
-    const ok = lines.length >= low && lines.length <= n && lines.every((m) => moves.includes(m)) &&
-      new Set(lines).size === lines.length && score !== '' && arrows.length === 1 && arrows[0] === lines[0].slice(0, 4);
-    return ok && { lines, score, arrows };
-  }, [legal, count, least], { timeout: REPLY_MS }).catch(async (e) => {
-    throw new Error(`the analysis shows ${JSON.stringify(await analysisShown(page))}, not ${count} lines of ${fen}\n${e.message}`);
-  });
-  return shown.jsonValue();
-}
-
-test('analysis: the bar, the arrow and the lines follow a move and a take-back; in a game they are hidden', async () => {
-  const page = await openPage();
-  // In a game the engine's thinking is shut away.
-  assert.equal(await page.isVisible('#thinking'), false);
-  assert.equal(await page.isVisible('#evalbar'), false);
-  await page.getByRole('button', { name: 'Analyse', exact: true }).click();
-  assert.equal(await page.isVisible('#evalbar'), true);
-  // Three lines where the engine has MultiPV, else the one it gives.
-  const lines = (await page.isDisabled('#multipv')) ? 1 : 3;
-  if (lines > 1) await page.selectOption('#multipv', String(lines));
-  const shown = await waitAnalysis(page, new Chess().fen(), lines);
-  assert.match(shown.score, /^-?\d+$/);
-  // After a search of a nearby position the engine may give a root move in
-  // two of its lines: the page shows it once, so from here on a line may be
-  // missing until the engine gives it again.
-  await clickMove(page, 'e2', 'e4');
-  const afterE4 = replay(['e4']).fen();
-  await waitAnalysis(page, afterE4, lines, 1);
-  await page.getByRole('button', { name: 'Take back', exact: true }).click();
-  // A line clicked is played.
-  const first = (await waitAnalysis(page, new Chess().fen(), lines, 1)).lines[0];
-  await page.locator('#lines > *').first().click();
-  await waitPlies(page, 1);
-  assert.equal(replay(await moves(page)).history({ verbose: true })[0].lan, first);
-  // Mates from White's side, for either side to move.
-  for (const [start, score, move] of [
-    ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', '#1', 'a1a8'],
-    ['r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1', '#-1', 'a8a1'],
-  ]) {
-    await setUp(page, start);
-    await page.waitForFunction(([s, m]) => document.getElementById('evalbar').dataset.score === s &&
-      document.querySelector('#lines > *')?.dataset.move === m, [score, move], { timeout: REPLY_MS });
-  }
-  await page.getByRole('button', { name: 'Stop', exact: true }).click();
-  await waitStatus(page, /^Analysis stopped/);
-  // Back in the game, the bar and the arrow go.
-  await page.getByRole('button', { name: 'Resume game', exact: true }).click();
-  assert.equal(await page.isVisible('#evalbar'), false);
-  assert.deepEqual((await analysisShown(page)).arrows, []);
-});
-
-const PGN = `[Event "A club game"]
-[White "Anna"]
-[Black "Ben"]
-[Result "*"]
-
-1. e4 {a comment} e5 2. Nf3 Nc6 3. Bb5 a6 (3... Nf6 4. O-O) 4. Ba4 *`;
-
-test('a pasted PGN is replayed, browsed with the move shown named, and played on against the engine', async () => {
-  const page = await openPage();
-  await page.selectOption('#control', { label: '1 s per move' });
-  await page.fill('#pgn-input', 'this is no game');
-  await page.getByRole('button', { name: 'Load PGN', exact: true }).click();
-  await waitStatus(page, /^PGN refused: /);
-  assert.deepEqual(await moves(page), []);
-  await page.fill('#pgn-input', PGN);
-  await page.getByRole('button', { name: 'Load PGN', exact: true }).click();
-  await waitStatus(page, /^Game loaded, 7 plies/);
-  const list = ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6', 'Ba4'];
-  assert.deepEqual(await moves(page), list);
-  assert.equal(await fen(page), replay(list).fen());
-  await page.getByRole('button', { name: 'First', exact: true }).click();
-  await waitStatus(page, /^Viewing the starting position \(ply 0 of 7\)/);
-  await page.getByRole('button', { name: 'Next', exact: true }).click();
-  await waitStatus(page, /^Viewing the position after 1\. e4 \(ply 1 of 7\)/);
-  await page.locator('#moves > *').nth(3).click();
-  await waitStatus(page, /^Viewing the position after 2\.\.\. Nc6 \(ply 4 of 7\)/);
-  assert.equal(await fen(page), replay(list.slice(0, 4)).fen());
-  await page.getByRole('button', { name: 'Last', exact: true }).click();
-  // Played on: the player has the side on move (Black), the engine the other.
-  await page.getByRole('button', { name: 'Resume game', exact: true }).click();
-  await waitStatus(page, /^Your move/);
-  await clickMove(page, 'b7', 'b5');
-  await waitPlies(page, 9);
-  await waitStatus(page, /^Your move/);
-  replay(await moves(page));
-  // The export box holds this game, not an earlier one.
-  await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
-  const parsed = new Chess();
-  parsed.loadPgn(await page.inputValue('#export'));
-  assert.deepEqual(parsed.history(), await moves(page));
-  assert.equal(await page.getAttribute('#clock-black', 'data-label'), 'You');
-});
-
-test('resign, a draw offer declined and accepted, rematch with colours swapped, and the confirmation', async () => {
-  const page = await gameAfterFirstMove('e2', 'e4');
-  const list = await moves(page);
-  // Refused confirmation: the game stays.
-  page.confirmAnswer = false;
-  for (const name of ['New game', 'Play Black']) {
-    await page.getByRole('button', { name, exact: true }).click();
-    assert.deepEqual(await moves(page), list, name);
-  }
-  assert.equal(page.dialogs.length, 2);
-  page.confirmAnswer = true;
-  await page.getByRole('button', { name: 'Offer draw', exact: true }).click();
-  await waitStatus(page, /^TARVIK declines the draw/);
-  await page.getByRole('button', { name: 'Resign', exact: true }).click();
-  await waitStatus(page, /^Black wins by resignation \(0-1\)/);
-  assert.equal(await page.isDisabled('#resign'), true);
-  await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
-  assert.match(await page.inputValue('#export'), /\[Result "0-1"\]/);
-  // After a game nothing is asked.
-  const asked = page.dialogs.length;
-  await page.getByRole('button', { name: 'Rematch', exact: true }).click();
-  await waitPlies(page, 1);
-  await waitStatus(page, /^Your move/);
-  assert.equal(page.dialogs.length, asked);
-  assert.equal(await page.getAttribute('#clock-black', 'data-label'), 'You');
-  assert.equal(await page.getAttribute('#clock-black', 'data-edge'), 'bottom');
-  assert.equal(await page.inputValue('#control'), 'move1');
-  // The export box followed the new game.
-  const parsed = new Chess();
-  parsed.loadPgn(await page.inputValue('#export'));
-  assert.deepEqual(parsed.history(), await moves(page));
-  // A dead draw after move 30: the engine takes it.
-  await setUp(page, 'k7/6r1/8/8/8/8/1R6/7K b - - 0 60');
-  assert.equal(page.dialogs.length, asked + 1);
-  await waitStatus(page, /^Your move/);
-  await clickMove(page, 'g7', 'g6');
-  await waitPlies(page, 2);
-  await waitStatus(page, /^Your move/);
-  await page.getByRole('button', { name: 'Offer draw', exact: true }).click();
-  await waitStatus(page, /^Draw by agreement \(1\/2-1\/2\)/);
-});
-
-test('a move, a check and the end each sound, and the switch silences them', async () => {
-  const page = await openPage();
-  await page.selectOption('#control', { label: '1 s per move' });
-  const sounds = () => page.evaluate(() => window.tarvikPage.sounds);
-  // [position, move, the sound of the player's move]
-  for (const [start, from, to, sound] of [
-    ['4k3/8/8/8/8/8/8/4K2R w - - 0 1', 'h1', 'h2', 'move'],
-    ['4k3/8/8/8/8/8/8/4K2R w - - 0 1', 'h1', 'h8', 'check'],
-    ['4k3/8/8/8/8/8/7p/4K2R w - - 0 1', 'h1', 'h2', 'capture'],
-    ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', 'a1', 'a8', 'end'],
-  ]) {
-    await setUp(page, start);
-    await waitStatus(page, /^Your move/);
-    const before = (await sounds()).length;
-    await clickMove(page, from, to);
-    await page.waitForFunction((n) => window.tarvikPage.sounds.length > n, before, { timeout: REPLY_MS });
-    assert.equal((await sounds())[before], sound, `${start} ${from}${to}`);
-    await waitStatus(page, /^Your move|wins/);
-  }
-  await page.uncheck('#sound');
-  await page.reload();
-  await waitStatus(page, /wins/);
-  assert.equal(await page.isChecked('#sound'), false);
-  await newGame(page, 'White', '1 s per move');
-  await clickMove(page, 'e2', 'e4');
-  await waitPlies(page, 2);
-  assert.deepEqual(await sounds(), []);
-});
-
-// A worker in place of the Promise Integration build's that fails to load.
-function failingJspiWorker() {
-  const Real = window.Worker;
-  window.Worker = class extends Real {
-    constructor(url, options) {
-      const broken = URL.createObjectURL(new Blob(['postMessage({ exit: "no engine here" })'], { type: 'text/javascript' }));
-      super(String(url).includes('tarvik-jspi') ? broken : url, options);
-    }
-  };
-}
-
-test('both engine builds: Promise Integration where the browser has it, else Asyncify', async () => {
-  for (const [build, init] of [
-    ['jspi', undefined],
-    ['asyncify', () => delete WebAssembly.Suspending],
-    // A browser whose Promise Integration build does not start turns to Asyncify.
-    ['asyncify', failingJspiWorker],
-  ]) {
-    const page = await openPage({ init });
-    assert.equal(await page.evaluate(() => window.tarvikPage.build), build);
-    await newGame(page, 'White', '1 s per move');
-    await clickMove(page, 'e2', 'e4');
-    await waitPlies(page, 2);
-    await waitStatus(page, /^Your move/);
-    replay(await moves(page));
-    // An infinite analysis ends on Stop: the input reaches a searching engine.
-    await page.getByRole('button', { name: 'Analyse', exact: true }).click();
-    await page.waitForSelector('#lines > *', { timeout: REPLY_MS });
-    await page.getByRole('button', { name: 'Stop', exact: true }).click();
-    await waitStatus(page, /^Analysis stopped/);
-    await page.evaluate(() => window.tarvikPage.engineIdle());
-    assert.equal(await page.evaluate(() => window.tarvikPage.searching), false, build);
-    assert.deepEqual(page.errors, [], build);
-    await page.context().close();
-  }
-});
-
-// Plays the page's side with random legal moves (a fixed seed) until the game
-// ends; checks every reply and the clocks on the way. Returns the chess.js game.
-async function playOut(page, human, perMove, start = new Chess().fen()) {
-  let seed = 12345;
-  const random = (n) => {
-    seed = (seed * 1103515245 + 12345) % 2147483648;
-    return seed % n;
-  };
-  const clockText = perMove ? /^\d+ s\/move$/ : /^\d+:\d\d(\.\d)?$/;
-  for (let ply = 0; ply < 600; ply++) {
-    await page.waitForFunction(
-      ([source]) => new RegExp(source).test(document.getElementById('status').textContent),
-      [`^Your move|${RESULT.source}`], { timeout: REPLY_MS });
-    for (const id of ['#clock-white', '#clock-black']) assert.match(await page.textContent(id), clockText);
-    const text = await status(page);
-    if (RESULT.test(text)) return { text, chess: replay(await moves(page), start) };
-    const chess = replay(await moves(page), start);
-    assert.equal(chess.turn(), human);
-    const options = chess.moves({ verbose: true });
-    const m = options[random(options.length)];
-    const plies = (await moves(page)).length;
-    await clickMove(page, m.from, m.to);
-    if (m.promotion) await page.getByRole('button', { name: 'Queen', exact: true }).click();
-    await waitPlies(page, plies + 1);
-  }
-  throw new Error('the game did not end in 600 plies');
-}
-
-test('whole games against the engine end with no illegal move, stall or loss on time', async () => {
-  const page = await openPage();
-  for (const [side, label] of [['White', '10 s + 0'], ['Black', '10 s + 0'], ['White', '1 s per move']]) {
-    await newGame(page, side, label);
-    const human = side === 'White' ? 'w' : 'b';
-    const { text, chess } = await playOut(page, human, label.includes('per move'));
-    const engine = human === 'w' ? 'Black' : 'White';
-    const engineOutOfTime = [`${side} wins on time`, `Draw: ${engine} ran out of time`];
-    assert.ok(!engineOutOfTime.some((t) => text.startsWith(t)), `${label}: the engine lost on time: ${text}`);
-    // The clocks went to the engine in milliseconds, and with no increment
-    // neither ever grew from one move to the next.
-    const sent = await page.evaluate(() => window.tarvikPage.sent);
-    const gos = sent.slice(sent.lastIndexOf('ucinewgame') + 1).filter((l) => l.startsWith('go '));
-    assert.ok(gos.length > 0);
-    let previous = null;
-    for (const g of gos) {
-      if (label.includes('per move')) {
-        assert.equal(g, 'go movetime 1000');
-        continue;
-      }
-      const m = g.match(/^go wtime (\d+) btime (\d+) winc 0 binc 0$/);
-      assert.ok(m, g);
-      const clocks = [Number(m[1]), Number(m[2])];
-      if (previous) assert.ok(clocks[0] <= previous[0] && clocks[1] <= previous[1], `${previous} then ${clocks}`);
-      previous = clocks;
-    }
-    console.log(`       ${side} at ${label}: ${text} after ${chess.history().length} plies`);
-  }
-  mkdirSync(dirname(SHOT), { recursive: true });
-  await page.screenshot({ path: SHOT });
-  console.log(`       screenshot in ${SHOT}`);
-});
-
-test('the bench in the browser and under Node keeps its node signature', async () => {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.goto(base + 'speed.html');
-  await page.waitForFunction(() => /^bench/.test(document.getElementById('result').textContent), null, { timeout: 600_000 });
-  const browserLine = await page.textContent('#result');
-  assert.match(browserLine, /^bench: 16193014 nodes /);
-  const tool = join(WASM, 'tarvik-tool-node.cjs');
-  const node = spawnSync(process.execPath, [tool, 'bench'], { encoding: 'utf8', timeout: 600_000 });
-  assert.equal(node.status, 0, node.stderr);
-  const nodeLine = node.stdout.trim().split('\n').at(-1);
-  assert.match(nodeLine, /^bench: 16193014 nodes /);
-  console.log(`       chromium: ${browserLine}\n       node:     ${nodeLine}`);
-});
-
 if (!existsSync(join(SITE, 'index.html')) || !existsSync(join(SITE, 'tarvik.wasm'))) {
   console.log(`no built page in ${SITE}: run make web first`);
   process.exit(1);
 }
-const { server, url } = await startServer();
-base = url;
-browser = await chromium.launch({ executablePath: findChromium() });
-process.on('exit', () => server.kill());
-await run().finally(() => browser.close());
+
+describe('the page in a browser', () => {
+  let server;
+  before(async () => {
+    ({ server, url: base } = await startServer());
+    browser = await chromium.launch({ executablePath: findChromium() });
+  });
+  after(async () => {
+    await browser?.close();
+    server?.kill();
+  });
+
+  test('a move by clicks and a move by drag each get a legal reply, shown on the board', async () => {
+    const page = await openPage();
+    await newGame(page, 'White', '1 s per move');
+    assert.equal(await page.locator('rect[data-square]').count(), 64);
+    await clickMove(page, 'e2', 'e4');
+    await waitPlies(page, 2);
+    await waitStatus(page, /^Your move/);
+    await dragMove(page, 'g1', 'f3');
+    await waitPlies(page, 4);
+    await waitStatus(page, /^Your move/);
+    const list = await moves(page);
+    assert.equal(list[0], 'e4');
+    assert.equal(list[2], 'Nf3');
+    const chess = replay(list);
+    assert.equal(await fen(page), chess.fen());
+    await expectPiece(page, 'f3', 'wn');
+    // The engine's last move is marked on its two squares.
+    const last = chess.history({ verbose: true }).at(-1);
+    const marked = await page.evaluate(() => [...document.querySelectorAll('rect.last-move')].map((r) => r.dataset.square).sort());
+    assert.deepEqual(marked, [last.from, last.to].sort());
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('illegal drags are refused and leave the position as it was', async () => {
+    const page = await openPage();
+    const before = await fen(page);
+    for (const [from, to] of [['e2', 'e5'], ['g1', 'g3'], ['e7', 'e5'], ['e1', 'e2']]) {
+      await dragMove(page, from, to);
+      assert.deepEqual(await moves(page), [], `${from}-${to}`);
+      assert.equal(await fen(page), before);
+    }
+    assert.match(await status(page), /e2-e5 is not a legal move|not a legal move/);
+    await expectPiece(page, 'e2', 'wp');
+    await expectPiece(page, 'e7', 'bp');
+  });
+
+  test('a promotion asks for the piece on the board and plays the one chosen; called off, the pawn goes back', async () => {
+    const page = await openPage();
+    await page.selectOption('#control', { label: '1 s per move' });
+    await setUp(page, '8/P6k/8/8/8/8/6KP/8 w - - 0 1');
+    await waitStatus(page, /^Your move/);
+    await clickMove(page, 'a7', 'a8');
+    // The library's own dialog, on the board.
+    await page.waitForSelector('#board .promotion-dialog-button-group[data-piece="wq"]');
+    await page.keyboard.press('Escape');
+    await expectPiece(page, 'a7', 'wp');
+    assert.deepEqual(await moves(page), []);
+    await clickMove(page, 'a7', 'a8');
+    await page.getByRole('button', { name: 'Knight', exact: true }).click();
+    await waitPlies(page, 2);
+    const list = await moves(page);
+    assert.equal(list[0], 'a8=N');
+    replay(list, '8/P6k/8/8/8/8/6KP/8 w - - 0 1');
+    await expectPiece(page, 'a8', 'wn');
+  });
+
+  test('take back returns to the player\'s move, also while the engine thinks', async () => {
+    const page = await gameAfterFirstMove('d2', 'd4');
+    await page.getByRole('button', { name: 'Take back', exact: true }).click();
+    await waitStatus(page, /^Your move/);
+    assert.deepEqual(await moves(page), []);
+    await expectPiece(page, 'd2', 'wp');
+
+    // Taken back during the engine's search: its answer must not be played.
+    await newGame(page, 'White', '5 s per move');
+    await clickMove(page, 'e2', 'e4');
+    await waitStatus(page, /^TARVIK is thinking/);
+    await page.getByRole('button', { name: 'Take back', exact: true }).click();
+    await waitStatus(page, /^Your move/);
+    await page.evaluate(() => window.tarvikPage.engineIdle());
+    assert.equal(await page.evaluate(() => window.tarvikPage.searching), false);
+    assert.deepEqual(await moves(page), []);
+    assert.equal(await fen(page), new Chess().fen());
+  });
+
+  test('the end of a game names its result and reason', async () => {
+    const cases = [
+      ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', 'a1', 'a8', /^White wins by checkmate \(1-0\)/],
+      ['7k/8/8/5Q2/8/8/8/K7 w - - 0 1', 'f5', 'f7', /^Draw by stalemate/],
+      ['k7/8/8/8/8/8/1r6/K7 w - - 0 1', 'a1', 'b2', /^Draw by insufficient material/],
+      ['k7/8/8/8/8/8/8/KR6 w - - 99 60', 'b1', 'b2', /^Draw by the fifty-move rule/],
+    ];
+    const page = await openPage();
+    for (const [start, from, to, expected] of cases) {
+      await setUp(page, start);
+      await waitStatus(page, /^Your move/);
+      await clickMove(page, from, to);
+      await waitStatus(page, expected);
+      assert.equal((await moves(page)).length, 1, start);
+    }
+    // A checked king is marked on its square.
+    const check = await page.evaluate(() => [...document.querySelectorAll('rect.in-check')].map((r) => r.dataset.square));
+    assert.deepEqual(check, []);
+    await setUp(page, '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1');
+    await waitStatus(page, /^Your move/);
+    await clickMove(page, 'a1', 'a8');
+    await waitStatus(page, /checkmate/);
+    const mated = await page.evaluate(() => [...document.querySelectorAll('rect.in-check')].map((r) => r.dataset.square));
+    assert.deepEqual(mated, ['g8']);
+  });
+
+  test('set-up refuses a bad FEN with a sentence saying why, the engine\'s refusals included', async () => {
+    const page = await gameAfterFirstMove('e2', 'e4');
+    const before = { moves: await moves(page), fen: await fen(page) };
+    const cases = [
+      // chess.js refuses these ...
+      ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1', 'the board must have eight ranks, separated by "/"'],
+      ['not a fen', 'a FEN needs six fields: the pieces, the side to move, castling, en passant and the two move counters'],
+      ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1', 'the side to move must be "w" or "b"'],
+      ['8/8/8/8/8/8/8/4K3 w - - 0 1', 'Black has no king'],
+      // ... and the engine these, which chess.js takes.
+      ['4k3/8/8/8/8/8/8/4RK2 w - - 0 1', 'the side not to move is in check'],
+      ['QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/K6k w - - 0 1', 'one side has more pieces of a kind than a game can bring about'],
+    ];
+    for (const [text, reason] of cases) {
+      await setUp(page, text, { refused: true });
+      await waitStatus(page, new RegExp(`^FEN refused: ${reason.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&')}\\.$`));
+      assert.deepEqual(await moves(page), before.moves, text);
+      assert.equal(await fen(page), before.fen, text);
+    }
+    // A refusal asks nothing and loses nothing: the game goes on, the engine answers.
+    assert.deepEqual(page.dialogs, []);
+    await clickMove(page, 'g1', 'f3');
+    await waitPlies(page, 4);
+    replay(await moves(page));
+  });
+
+  test('clicking a move shows its position; copy PGN and FEN', async () => {
+    const page = await gameAfterFirstMove('e2', 'e4');
+    const list = await moves(page);
+    await page.locator('#moves > *').first().click();
+    const afterFirst = replay(list.slice(0, 1));
+    assert.equal(await fen(page), afterFirst.fen());
+    await expectPiece(page, 'e4', 'wp');
+    await expectPiece(page, 'e2', null);
+    await page.getByRole('button', { name: 'Copy FEN', exact: true }).click();
+    assert.equal(await page.inputValue('#export'), afterFirst.fen());
+    await page.getByRole('button', { name: 'Last', exact: true }).click();
+    assert.equal(await fen(page), replay(list).fen());
+    await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+    const pgn = await page.inputValue('#export');
+    const parsed = new Chess();
+    parsed.loadPgn(pgn);
+    assert.deepEqual(parsed.history(), list);
+    assert.match(pgn, /\[White "You"\]/);
+    assert.match(pgn, /\[Black "TARVIK"\]/);
+  });
+
+  test('analysis follows moves and take-backs with new lines, then stops', async () => {
+    const page = await openPage();
+    await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+    const lineStarting = async (prefix) => {
+      await page.waitForFunction(
+        (p) => [...document.querySelectorAll('#thinking > *')].some((l) => l.textContent.split('  ').at(-1).startsWith(p)),
+        prefix, { timeout: REPLY_MS });
+    };
+    await lineStarting('1. ');
+    // In analysis the player moves for both sides.
+    await clickMove(page, 'e2', 'e4');
+    await lineStarting('1... ');
+    await clickMove(page, 'c7', 'c5');
+    await lineStarting('2. ');
+    assert.deepEqual(await moves(page), ['e4', 'c5']);
+    await page.getByRole('button', { name: 'Take back', exact: true }).click();
+    await lineStarting('1... ');
+    assert.deepEqual(await moves(page), ['e4']);
+    const line = await page.textContent('#thinking > *');
+    assert.match(line, /^depth \d+ {2}([+-]?\d+\.\d\d|(White|Black) mates in \d+) {2}\d+(\.\d+)? [kM]nps {2}1\.\.\. /);
+
+    await page.getByRole('button', { name: 'Stop', exact: true }).click();
+    await waitStatus(page, /^Analysis stopped/);
+    const stopped = await page.locator('#thinking > *').allTextContents();
+    await page.evaluate(() => window.tarvikPage.engineIdle());
+    assert.equal(await page.evaluate(() => window.tarvikPage.searching), false);
+    assert.deepEqual(await page.locator('#thinking > *').allTextContents(), stopped);
+    const sent = await page.evaluate(() => window.tarvikPage.sent);
+    assert.equal(sent.filter((l) => l === 'go infinite').length, sent.filter((l) => l === 'stop').length);
+  });
+
+  test('the thinking gives a mate from White\'s side, for either side to move', async () => {
+    const page = await openPage();
+    await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+    // A position set up during analysis is analysed in turn.
+    for (const [start, expected] of [
+      ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', /^depth \d+ {2}White mates in 1 .* 1\. Ra8#$/],
+      ['r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1', /^depth \d+ {2}Black mates in 1 .* 1\.\.\. Ra1#$/],
+    ]) {
+      await setUp(page, start);
+      await page.waitForFunction(
+        ([source]) => [...document.querySelectorAll('#thinking > *')].some((l) => new RegExp(source).test(l.textContent)),
+        [expected.source], { timeout: REPLY_MS });
+    }
+    await page.getByRole('button', { name: 'Stop', exact: true }).click();
+    await waitStatus(page, /^Analysis stopped/);
+  });
+
+  test('a reload keeps the game and resumes with the engine on move', async () => {
+    const page = await gameAfterFirstMove('e2', 'e4');
+    const list = await moves(page);
+    await page.getByRole('button', { name: 'Flip', exact: true }).click();
+    await page.reload();
+    await waitStatus(page, /^Your move/);
+    assert.deepEqual(await moves(page), list);
+    assert.equal(await fen(page), replay(list).fen());
+    const a1 = await squareCenter(page, 'a1');
+    const a8 = await squareCenter(page, 'a8');
+    assert.ok(a1.y < a8.y, 'the flipped board stays flipped');
+
+    // Reloaded while the engine thinks: it thinks again and moves.
+    await newGame(page, 'Black', '5 s per move');
+    await waitStatus(page, /^TARVIK is thinking/);
+    await page.reload();
+    await waitPlies(page, 1);
+    await waitStatus(page, /^Your move/);
+    replay(await moves(page));
+  });
+
+  test('on a phone\'s width the page fits, and the buttons work from the keyboard', async () => {
+    const page = await openPage({ viewport: { width: 390, height: 844 } });
+    const fits = await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+    assert.ok(fits, 'no sideways scrolling');
+    const board = await page.locator('#board').boundingBox();
+    assert.ok(board.width >= 300 && board.x >= 0 && board.x + board.width <= 390, JSON.stringify(board));
+    const a1 = await squareCenter(page, 'a1');
+    await page.getByRole('button', { name: 'Flip', exact: true }).focus();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((y) => {
+      const r = document.querySelector('rect[data-square="a1"]').getBoundingClientRect();
+      return r.y + r.height / 2 < y;
+    }, a1.y);
+  });
+
+  // The legal-target marks on the board, by their squares.
+  const targets = (page) =>
+    page.evaluate(() => [...document.querySelectorAll('[data-legal-target]')].map((m) => m.dataset.legalTarget).sort());
+  const captureTargets = (page) =>
+    page.evaluate(() => [...document.querySelectorAll('[data-legal-target]')]
+      .filter((m) => m.querySelector('.marker-capture')).map((m) => m.dataset.legalTarget).sort());
+
+  test('a click on a piece marks it and shows dots on exactly its legal targets, rings on captures', async () => {
+    const page = await openPage();
+    // [position, square clicked, targets, of which captures]
+    const cases = [
+      [null, 'e2', ['e3', 'e4'], []],
+      [null, 'g1', ['f3', 'h3'], []],
+      [null, 'e7', [], []], // the engine's piece
+      [null, 'e1', [], []], // a piece with no move
+      // En passant, a capture onto an empty square, and a plain capture.
+      ['4k3/8/5n2/3pP3/8/8/8/4K3 w - d6 0 2', 'e5', ['d6', 'e6', 'f6'], ['d6', 'f6']],
+      // A promotion shows its square once.
+      ['1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1', 'a7', ['a8', 'b8'], ['b8']],
+    ];
+    for (const [start, from, expected, captures] of cases) {
+      if (start) {
+        await setUp(page, start);
+        await waitStatus(page, /^Your move/);
+      }
+      await boardDrawn(page);
+      await square(page, from).click();
+      if (expected.length) await page.waitForSelector('[data-legal-target]');
+      assert.deepEqual(await targets(page), expected, `${start ?? 'start'} ${from}`);
+      assert.deepEqual(await captureTargets(page), captures, `${start ?? 'start'} ${from}`);
+      const selected = await page.evaluate(() => [...document.querySelectorAll('.markers g')]
+        .filter((g) => g.querySelector('.marker-selected')).map((g) => g.dataset.square));
+      assert.deepEqual(selected, expected.length ? [from] : [], `${from} marked`);
+      // A second click on the piece puts it down again, and the marks go.
+      if (expected.length) await square(page, from).click();
+      assert.deepEqual(await targets(page), [], `${from}: the dots go`);
+    }
+    // The dots go with the move made.
+    await setUp(page, new Chess().fen());
+    await waitStatus(page, /^Your move/);
+    await square(page, 'd2').click();
+    await page.waitForSelector('[data-legal-target="d4"]');
+    await square(page, 'd4').click();
+    await waitPlies(page, 1);
+    assert.deepEqual(await targets(page), []);
+    assert.deepEqual(page.errors, []);
+  });
+
+  // Each clock's edge and label, and whether it sits above or below the board.
+  async function clockPlaces(page) {
+    return page.evaluate(() => {
+      const board = document.getElementById('board').getBoundingClientRect();
+      return Object.fromEntries(['white', 'black'].map((side) => {
+        const el = document.getElementById(`clock-${side}`);
+        const r = el.getBoundingClientRect();
+        return [side, { edge: el.dataset.edge, label: el.dataset.label, above: r.bottom <= board.top + 1, below: r.top >= board.bottom - 1 }];
+      }));
+    });
+  }
+
+  test('each clock sits on its player\'s side of the board, labelled, in both orientations', async () => {
+    const page = await openPage();
+    const engine = /^TARVIK \(/;
+    const expectPlaces = async (what, bottom, human) => {
+      const places = await clockPlaces(page);
+      for (const side of ['white', 'black']) {
+        const p = places[side];
+        const atBottom = side === bottom;
+        assert.equal(p.edge, atBottom ? 'bottom' : 'top', `${what}: ${side}'s edge`);
+        assert.ok(atBottom ? p.below : p.above, `${what}: ${side}'s clock ${JSON.stringify(p)}`);
+        if (side === human) assert.equal(p.label, 'You', what);
+        else assert.match(p.label, engine, what);
+      }
+    };
+    await expectPlaces('White', 'white', 'white');
+    await page.getByRole('button', { name: 'Flip', exact: true }).click();
+    await expectPlaces('White, flipped', 'black', 'white');
+    await newGame(page, 'Black', '1 s per move');
+    await waitStatus(page, /^Your move/);
+    await expectPlaces('Black', 'black', 'black');
+    await page.getByRole('button', { name: 'Flip', exact: true }).click();
+    await expectPlaces('Black, flipped', 'white', 'black');
+  });
+
+  test('each side\'s clock starts with that side\'s first move', async () => {
+    const page = await openPage();
+    for (const side of ['Black', 'White']) {
+      await newGame(page, side, '1 min + 0');
+      await waitStatus(page, /^Your move/);
+      const human = side === 'White' ? 'white' : 'black';
+      // Before the player's first move the player's clock stands still, full.
+      assert.equal(await page.textContent(`#clock-${human}`), '1:00');
+      assert.equal(await page.locator(`#clock-${human}.running`).count(), 0);
+      const plies = (await moves(page)).length;
+      const [from, to] = side === 'White' ? ['e2', 'e4'] : ['e7', 'e5'];
+      await clickMove(page, from, to);
+      await waitPlies(page, plies + 2);
+      await waitStatus(page, /^Your move/);
+      // The engine was told of both clocks: neither side lost time on its first move.
+      const gos = (await page.evaluate(() => window.tarvikPage.sent)).filter((l) => l.startsWith('go '));
+      const m = gos.at(-1).match(/^go wtime (\d+) btime (\d+)/);
+      const first = side === 'White' ? Number(m[1]) : Number(m[2]);
+      const engineFirst = side === 'White' ? Number(m[2]) : Number(m[1]);
+      assert.equal(first, 60000, `${side}: ${gos.at(-1)}`);
+      if (side === 'White') assert.equal(engineFirst, 60000, gos.at(-1));
+      // From its second move on, the player's clock runs.
+      await page.waitForSelector(`#clock-${human}.running`);
+    }
+  });
+
+  test('a whole game by keyboard: set-up, a move on the board by the arrow keys, a typed move', async () => {
+    const page = await openPage();
+    await page.selectOption('#control', { label: '1 s per move' });
+    await page.focus('#fen-input');
+    await page.keyboard.type('7k/8/8/8/8/8/R7/1R4K1 w - - 0 1');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('fen').value.startsWith('7k/'), null, { timeout: REPLY_MS });
+    await waitStatus(page, /^Your move/);
+    await boardDrawn(page);
+    // The board takes focus; its keys start on a1: up to a2, Enter, up to a7, Enter.
+    await page.focus('#board svg');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#board') !== null), true);
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('[data-legal-target="a7"]');
+    for (let i = 0; i < 5; i++) await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Enter');
+    await waitPlies(page, 2);
+    await waitStatus(page, /^Your move/);
+    assert.deepEqual(await moves(page), ['Ra7', 'Kg8']);
+    // A typed move that is not legal is refused with its text; then the mate.
+    await page.focus('#move-input');
+    await page.keyboard.type('Rb9');
+    await page.keyboard.press('Enter');
+    await waitStatus(page, /^Rb9 is not a legal move here/);
+    await page.fill('#move-input', '');
+    await page.keyboard.type('Rb8#');
+    await page.keyboard.press('Enter');
+    await waitStatus(page, /^White wins by checkmate \(1-0\)/);
+    assert.deepEqual(await moves(page), ['Ra7', 'Kg8', 'Rb8#']);
+    // The board has text for a screen reader: its pieces as a list.
+    assert.match(await page.textContent('#board .cm-chessboard-accessibility'), /Pieces White\s+King g1 ?Rook a7 ?Rook b8/);
+  });
+
+  test('a level chosen is sent to the engine, kept over a reload and named in the PGN and on the clock', async () => {
+    const page = await openPage();
+    const values = await page.$$eval('#level option', (o) => o.map((x) => x.value));
+    assert.equal(values.at(-1), 'full');
+    if (values.length === 1) {
+      // An engine without UCI_Elo: the page plays at full strength only.
+      assert.equal(await page.isDisabled('#level'), true);
+      console.log('       the engine has no UCI_Elo: full strength only');
+      return;
+    }
+    assert.ok(values.slice(0, -1).every((v) => /^\d+$/.test(v)), values.join(' '));
+    const setting = values[1];
+    await page.selectOption('#level', setting);
+    // The option names the level and its measured Elo: "Casual (876)".
+    const [, name, elo] = await page.$eval('#level', (s) => s.selectedOptions[0].textContent.match(/^(.+) \((\d+)\)$/));
+    await newGame(page, 'White', '1 s per move');
+    await clickMove(page, 'e2', 'e4');
+    await waitPlies(page, 2);
+    await waitStatus(page, /^Your move/);
+    const sent = await page.evaluate(() => window.tarvikPage.sent);
+    const go = sent.lastIndexOf('go movetime 1000');
+    assert.ok(sent.slice(0, go).includes('setoption name UCI_LimitStrength value true'), sent.join('\n'));
+    assert.ok(sent.slice(0, go).includes(`setoption name UCI_Elo value ${setting}`), sent.join('\n'));
+    await page.reload();
+    await waitStatus(page, /^Your move/);
+    assert.equal(await page.inputValue('#level'), setting);
+    assert.equal(await page.getAttribute('#clock-black', 'data-label'), `TARVIK (${name}, ${elo})`);
+    await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+    const pgn = await page.inputValue('#export');
+    assert.match(pgn, new RegExp(`\\[Black "TARVIK \\(${name}, ${elo}\\)"\\]`));
+    assert.match(pgn, new RegExp(`\\[BlackElo "${elo}"\\]`));
+    // Analysis is at full strength, and back to the level in the game.
+    await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+    await page.waitForSelector('#lines > *', { timeout: REPLY_MS });
+    const analysing = await page.evaluate(() => window.tarvikPage.sent);
+    assert.equal(analysing.filter((l) => l.startsWith('setoption name UCI_LimitStrength')).at(-1),
+      'setoption name UCI_LimitStrength value false');
+    await page.getByRole('button', { name: 'Stop', exact: true }).click();
+    await waitStatus(page, /^Analysis stopped/);
+  });
+
+  // The lines shown: each one's first move in coordinates, and the bar's score.
+  const analysisShown = (page) => page.evaluate(() => ({
+    lines: [...document.getElementById('lines').children].map((l) => l.dataset.move),
+    score: document.getElementById('evalbar').dataset.score,
+    arrows: [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow),
+  }));
+
+  // Waits until the analysis shows `count` lines (at least `least`) of
+  // different moves, all legal in `fen`, with the bar scored and the arrow on
+  // the first line's move.
+  async function waitAnalysis(page, fen, count, least = count) {
+    const legal = new Chess(fen).moves({ verbose: true }).map((m) => m.from + m.to + (m.promotion ?? ''));
+    const shown = await page.waitForFunction(([moves, n, low]) => {
+      const lines = [...document.getElementById('lines').children].map((l) => l.dataset.move);
+      const arrows = [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow);
+      const score = document.getElementById('evalbar').dataset.score;
+      const ok = lines.length >= low && lines.length <= n && lines.every((m) => moves.includes(m)) &&
+        new Set(lines).size === lines.length && score !== '' && arrows.length === 1 && arrows[0] === lines[0].slice(0, 4);
+      return ok && { lines, score, arrows };
+    }, [legal, count, least], { timeout: REPLY_MS }).catch(async (e) => {
+      throw new Error(`the analysis shows ${JSON.stringify(await analysisShown(page))}, not ${count} lines of ${fen}\n${e.message}`);
+    });
+    return shown.jsonValue();
+  }
+
+  test('analysis: the bar, the arrow and the lines follow a move and a take-back; in a game they are hidden', async () => {
+    const page = await openPage();
+    // In a game the engine's thinking is shut away.
+    assert.equal(await page.isVisible('#thinking'), false);
+    assert.equal(await page.isVisible('#evalbar'), false);
+    await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+    assert.equal(await page.isVisible('#evalbar'), true);
+    // Three lines where the engine has MultiPV, else the one it gives.
+    const lines = (await page.isDisabled('#multipv')) ? 1 : 3;
+    if (lines > 1) await page.selectOption('#multipv', String(lines));
+    const shown = await waitAnalysis(page, new Chess().fen(), lines);
+    assert.match(shown.score, /^-?\d+$/);
+    // After a search of a nearby position the engine may give a root move in
+    // two of its lines: the page shows it once, so from here on a line may be
+    // missing until the engine gives it again.
+    await clickMove(page, 'e2', 'e4');
+    const afterE4 = replay(['e4']).fen();
+    await waitAnalysis(page, afterE4, lines, 1);
+    await page.getByRole('button', { name: 'Take back', exact: true }).click();
+    // A line clicked is played.
+    const first = (await waitAnalysis(page, new Chess().fen(), lines, 1)).lines[0];
+    await page.locator('#lines > *').first().click();
+    await waitPlies(page, 1);
+    assert.equal(replay(await moves(page)).history({ verbose: true })[0].lan, first);
+    // Mates from White's side, for either side to move.
+    for (const [start, score, move] of [
+      ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', '#1', 'a1a8'],
+      ['r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1', '#-1', 'a8a1'],
+    ]) {
+      await setUp(page, start);
+      await page.waitForFunction(([s, m]) => document.getElementById('evalbar').dataset.score === s &&
+        document.querySelector('#lines > *')?.dataset.move === m, [score, move], { timeout: REPLY_MS });
+    }
+    await page.getByRole('button', { name: 'Stop', exact: true }).click();
+    await waitStatus(page, /^Analysis stopped/);
+    // Back in the game, the bar and the arrow go.
+    await page.getByRole('button', { name: 'Resume game', exact: true }).click();
+    assert.equal(await page.isVisible('#evalbar'), false);
+    assert.deepEqual((await analysisShown(page)).arrows, []);
+  });
+
+  const PGN = `[Event "A club game"]
+  [White "Anna"]
+  [Black "Ben"]
+  [Result "*"]
+
+  1. e4 {a comment} e5 2. Nf3 Nc6 3. Bb5 a6 (3... Nf6 4. O-O) 4. Ba4 *`;
+
+  test('a pasted PGN is replayed, browsed with the move shown named, and played on against the engine', async () => {
+    const page = await openPage();
+    await page.selectOption('#control', { label: '1 s per move' });
+    await page.fill('#pgn-input', 'this is no game');
+    await page.getByRole('button', { name: 'Load PGN', exact: true }).click();
+    await waitStatus(page, /^PGN refused: /);
+    assert.deepEqual(await moves(page), []);
+    await page.fill('#pgn-input', PGN);
+    await page.getByRole('button', { name: 'Load PGN', exact: true }).click();
+    await waitStatus(page, /^Game loaded, 7 plies/);
+    const list = ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6', 'Ba4'];
+    assert.deepEqual(await moves(page), list);
+    assert.equal(await fen(page), replay(list).fen());
+    await page.getByRole('button', { name: 'First', exact: true }).click();
+    await waitStatus(page, /^Viewing the starting position \(ply 0 of 7\)/);
+    await page.getByRole('button', { name: 'Next', exact: true }).click();
+    await waitStatus(page, /^Viewing the position after 1\. e4 \(ply 1 of 7\)/);
+    await page.locator('#moves > *').nth(3).click();
+    await waitStatus(page, /^Viewing the position after 2\.\.\. Nc6 \(ply 4 of 7\)/);
+    assert.equal(await fen(page), replay(list.slice(0, 4)).fen());
+    await page.getByRole('button', { name: 'Last', exact: true }).click();
+    // Played on: the player has the side on move (Black), the engine the other.
+    await page.getByRole('button', { name: 'Resume game', exact: true }).click();
+    await waitStatus(page, /^Your move/);
+    await clickMove(page, 'b7', 'b5');
+    await waitPlies(page, 9);
+    await waitStatus(page, /^Your move/);
+    replay(await moves(page));
+    // The export box holds this game, not an earlier one.
+    await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+    const parsed = new Chess();
+    parsed.loadPgn(await page.inputValue('#export'));
+    assert.deepEqual(parsed.history(), await moves(page));
+    assert.equal(await page.getAttribute('#clock-black', 'data-label'), 'You');
+  });
+
+  test('resign, a draw offer declined and accepted, rematch with colours swapped, and the confirmation', async () => {
+    const page = await gameAfterFirstMove('e2', 'e4');
+    const list = await moves(page);
+    // Refused confirmation: the game stays.
+    page.confirmAnswer = false;
+    for (const name of ['New game', 'Play Black']) {
+      await page.getByRole('button', { name, exact: true }).click();
+      assert.deepEqual(await moves(page), list, name);
+    }
+    assert.equal(page.dialogs.length, 2);
+    page.confirmAnswer = true;
+    await page.getByRole('button', { name: 'Offer draw', exact: true }).click();
+    await waitStatus(page, /^TARVIK declines the draw/);
+    await page.getByRole('button', { name: 'Resign', exact: true }).click();
+    await waitStatus(page, /^Black wins by resignation \(0-1\)/);
+    assert.equal(await page.isDisabled('#resign'), true);
+    await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+    assert.match(await page.inputValue('#export'), /\[Result "0-1"\]/);
+    // After a game nothing is asked.
+    const asked = page.dialogs.length;
+    await page.getByRole('button', { name: 'Rematch', exact: true }).click();
+    await waitPlies(page, 1);
+    await waitStatus(page, /^Your move/);
+    assert.equal(page.dialogs.length, asked);
+    assert.equal(await page.getAttribute('#clock-black', 'data-label'), 'You');
+    assert.equal(await page.getAttribute('#clock-black', 'data-edge'), 'bottom');
+    assert.equal(await page.inputValue('#control'), 'move1');
+    // The export box followed the new game.
+    const parsed = new Chess();
+    parsed.loadPgn(await page.inputValue('#export'));
+    assert.deepEqual(parsed.history(), await moves(page));
+    // A dead draw after move 30: the engine takes it.
+    await setUp(page, 'k7/6r1/8/8/8/8/1R6/7K b - - 0 60');
+    assert.equal(page.dialogs.length, asked + 1);
+    await waitStatus(page, /^Your move/);
+    await clickMove(page, 'g7', 'g6');
+    await waitPlies(page, 2);
+    await waitStatus(page, /^Your move/);
+    await page.getByRole('button', { name: 'Offer draw', exact: true }).click();
+    await waitStatus(page, /^Draw by agreement \(1\/2-1\/2\)/);
+  });
+
+  test('a move, a check and the end each sound, and the switch silences them', async () => {
+    const page = await openPage();
+    await page.selectOption('#control', { label: '1 s per move' });
+    const sounds = () => page.evaluate(() => window.tarvikPage.sounds);
+    // [position, move, the sound of the player's move]
+    for (const [start, from, to, sound] of [
+      ['4k3/8/8/8/8/8/8/4K2R w - - 0 1', 'h1', 'h2', 'move'],
+      ['4k3/8/8/8/8/8/8/4K2R w - - 0 1', 'h1', 'h8', 'check'],
+      ['4k3/8/8/8/8/8/7p/4K2R w - - 0 1', 'h1', 'h2', 'capture'],
+      ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', 'a1', 'a8', 'end'],
+    ]) {
+      await setUp(page, start);
+      await waitStatus(page, /^Your move/);
+      const before = (await sounds()).length;
+      await clickMove(page, from, to);
+      await page.waitForFunction((n) => window.tarvikPage.sounds.length > n, before, { timeout: REPLY_MS });
+      assert.equal((await sounds())[before], sound, `${start} ${from}${to}`);
+      await waitStatus(page, /^Your move|wins/);
+    }
+    await page.uncheck('#sound');
+    await page.reload();
+    await waitStatus(page, /wins/);
+    assert.equal(await page.isChecked('#sound'), false);
+    await newGame(page, 'White', '1 s per move');
+    await clickMove(page, 'e2', 'e4');
+    await waitPlies(page, 2);
+    assert.deepEqual(await sounds(), []);
+  });
+
+  // A worker in place of the Promise Integration build's that fails to load.
+  function failingJspiWorker() {
+    const Real = window.Worker;
+    window.Worker = class extends Real {
+      constructor(url, options) {
+        const broken = URL.createObjectURL(new Blob(['postMessage({ exit: "no engine here" })'], { type: 'text/javascript' }));
+        super(String(url).includes('tarvik-jspi') ? broken : url, options);
+      }
+    };
+  }
+
+  test('both engine builds: Promise Integration where the browser has it, else Asyncify', async () => {
+    for (const [build, init] of [
+      ['jspi', undefined],
+      ['asyncify', () => delete WebAssembly.Suspending],
+      // A browser whose Promise Integration build does not start turns to Asyncify.
+      ['asyncify', failingJspiWorker],
+    ]) {
+      const page = await openPage({ init });
+      assert.equal(await page.evaluate(() => window.tarvikPage.build), build);
+      await newGame(page, 'White', '1 s per move');
+      await clickMove(page, 'e2', 'e4');
+      await waitPlies(page, 2);
+      await waitStatus(page, /^Your move/);
+      replay(await moves(page));
+      // An infinite analysis ends on Stop: the input reaches a searching engine.
+      await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+      await page.waitForSelector('#lines > *', { timeout: REPLY_MS });
+      await page.getByRole('button', { name: 'Stop', exact: true }).click();
+      await waitStatus(page, /^Analysis stopped/);
+      await page.evaluate(() => window.tarvikPage.engineIdle());
+      assert.equal(await page.evaluate(() => window.tarvikPage.searching), false, build);
+      assert.deepEqual(page.errors, [], build);
+      await page.context().close();
+    }
+  });
+
+  // Plays the page's side with random legal moves (a fixed seed) until the game
+  // ends; checks every reply and the clocks on the way. Returns the chess.js game.
+  async function playOut(page, human, perMove, start = new Chess().fen()) {
+    let seed = 12345;
+    const random = (n) => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed % n;
+    };
+    const clockText = perMove ? /^\d+ s\/move$/ : /^\d+:\d\d(\.\d)?$/;
+    for (let ply = 0; ply < 600; ply++) {
+      await page.waitForFunction(
+        ([source]) => new RegExp(source).test(document.getElementById('status').textContent),
+        [`^Your move|${RESULT.source}`], { timeout: REPLY_MS });
+      for (const id of ['#clock-white', '#clock-black']) assert.match(await page.textContent(id), clockText);
+      const text = await status(page);
+      if (RESULT.test(text)) return { text, chess: replay(await moves(page), start) };
+      const chess = replay(await moves(page), start);
+      assert.equal(chess.turn(), human);
+      const options = chess.moves({ verbose: true });
+      const m = options[random(options.length)];
+      const plies = (await moves(page)).length;
+      await clickMove(page, m.from, m.to);
+      if (m.promotion) await page.getByRole('button', { name: 'Queen', exact: true }).click();
+      await waitPlies(page, plies + 1);
+    }
+    throw new Error('the game did not end in 600 plies');
+  }
+
+  test('whole games against the engine end with no illegal move, stall or loss on time', async () => {
+    const page = await openPage();
+    for (const [side, label] of [['White', '10 s + 0'], ['Black', '10 s + 0'], ['White', '1 s per move']]) {
+      await newGame(page, side, label);
+      const human = side === 'White' ? 'w' : 'b';
+      const { text, chess } = await playOut(page, human, label.includes('per move'));
+      const engine = human === 'w' ? 'Black' : 'White';
+      const engineOutOfTime = [`${side} wins on time`, `Draw: ${engine} ran out of time`];
+      assert.ok(!engineOutOfTime.some((t) => text.startsWith(t)), `${label}: the engine lost on time: ${text}`);
+      // The clocks went to the engine in milliseconds, and with no increment
+      // neither ever grew from one move to the next.
+      const sent = await page.evaluate(() => window.tarvikPage.sent);
+      const gos = sent.slice(sent.lastIndexOf('ucinewgame') + 1).filter((l) => l.startsWith('go '));
+      assert.ok(gos.length > 0);
+      let previous = null;
+      for (const g of gos) {
+        if (label.includes('per move')) {
+          assert.equal(g, 'go movetime 1000');
+          continue;
+        }
+        const m = g.match(/^go wtime (\d+) btime (\d+) winc 0 binc 0$/);
+        assert.ok(m, g);
+        const clocks = [Number(m[1]), Number(m[2])];
+        if (previous) assert.ok(clocks[0] <= previous[0] && clocks[1] <= previous[1], `${previous} then ${clocks}`);
+        previous = clocks;
+      }
+      console.log(`       ${side} at ${label}: ${text} after ${chess.history().length} plies`);
+    }
+    mkdirSync(dirname(SHOT), { recursive: true });
+    await page.screenshot({ path: SHOT });
+    console.log(`       screenshot in ${SHOT}`);
+  });
+
+  test('the bench in the browser and under Node keeps its node signature', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(base + 'speed.html');
+    await page.waitForFunction(() => /^bench/.test(document.getElementById('result').textContent), null, { timeout: 600_000 });
+    const browserLine = await page.textContent('#result');
+    assert.match(browserLine, /^bench: 16193014 nodes /);
+    const tool = join(WASM, 'tarvik-tool-node.cjs');
+    const node = spawnSync(process.execPath, [tool, 'bench'], { encoding: 'utf8', timeout: 600_000 });
+    assert.equal(node.status, 0, node.stderr);
+    const nodeLine = node.stdout.trim().split('\n').at(-1);
+    assert.match(nodeLine, /^bench: 16193014 nodes /);
+    console.log(`       chromium: ${browserLine}\n       node:     ${nodeLine}`);
+  });
+});
+

@@ -6,7 +6,23 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-export const TARVIK = process.env.TARVIK;
+// The binaries under test, TARVIK and TARVIK_TOOL. Every engine runs in a
+// temporary folder, so a relative path is taken from the folder the tests
+// start in; one that names no file stops the test file at once.
+function binary(name) {
+  const given = process.env[name];
+  if (!given) return undefined;
+  const full = path.resolve(given);
+  if (!fs.existsSync(full)) {
+    console.error(`${name}=${given}: there is no such file (make release builds it)`);
+    process.exit(1);
+  }
+  process.env[name] = full;
+  return full;
+}
+
+export const TARVIK = binary('TARVIK');
+binary('TARVIK_TOOL');
 
 const running = new Set();
 
@@ -173,7 +189,10 @@ export class Engine {
 
 // Starts TARVIK in `cwd` (a fresh temporary directory by default) and waits for its prompt.
 export async function startTarvik({ cwd = tempDir(), name = 'tarvik', spawnOptions } = {}) {
-  if (!TARVIK) throw new Error('TARVIK is not set to the engine binary');
+  if (!TARVIK) {
+    console.error('TARVIK is not set to the engine binary (build/release/tarvik after make release)');
+    process.exit(1);
+  }
   const e = new Engine(TARVIK, { cwd, name, spawnOptions });
   await e.expect('\n> ', CEILING);
   return e;
