@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,12 @@
 #include "support.h"
 
 using namespace tarvik;
-using support::EngineTest;
 
 namespace {
 
-TEST_F(EngineTest, SquareTablesNameEveryPlayableSquareAndOnlyThose) {
+class BoardTest : public support::EngineTest {};
+
+TEST_F(BoardTest, SquareTablesNameEveryPlayableSquareAndOnlyThose) {
     std::vector<int> playable(BOARD_SIZE, 0);
     for (int rank = 1; rank <= 8; rank++) {
         for (int file = 0; file < 8; file++) {
@@ -40,7 +42,7 @@ TEST_F(EngineTest, SquareTablesNameEveryPlayableSquareAndOnlyThose) {
     for (int i = 0; i < 64; i++) EXPECT_EQ(SQUARE_OF_INDEX[i], 26 + 12 * (i / 8) + i % 8);
 }
 
-TEST_F(EngineTest, EveryStepFromAPlayableSquareStaysInsideTheMailbox) {
+TEST_F(BoardTest, EveryStepFromAPlayableSquareStaysInsideTheMailbox) {
     support::set_up("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     for (int i = 0; i < 64; i++) {
         const Square s = SQUARE_OF_INDEX[i];
@@ -59,7 +61,7 @@ TEST_F(EngineTest, EveryStepFromAPlayableSquareStaysInsideTheMailbox) {
     }
 }
 
-TEST_F(EngineTest, BlackStepListsAreWhitesReversedExceptThePawns) {
+TEST_F(BoardTest, BlackStepListsAreWhitesReversedExceptThePawns) {
     for (int kind = KNIGHT; kind <= KING; kind++) {
         std::vector<int> white, black;
         for (const int* d = DIRECTIONS[WHITE][kind]; *d; d++) white.push_back(*d);
@@ -72,7 +74,7 @@ TEST_F(EngineTest, BlackStepListsAreWhitesReversedExceptThePawns) {
               (std::vector<int>{12, 11, 13, 0}));
 }
 
-TEST_F(EngineTest, SentinelsBelongToNeitherSideAndBlockCastling) {
+TEST_F(BoardTest, SentinelsBelongToNeitherSideAndBlockCastling) {
     support::set_up("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     for (const PieceRecord* r : {&EMPTY_SQUARE, &OFF_BOARD}) {
         EXPECT_NE(r->color, WHITE);
@@ -96,7 +98,11 @@ struct RepetitionCase {
     int repetitions;
 };
 
-class RepetitionWalk : public EngineTest, public ::testing::WithParamInterface<RepetitionCase> {};
+void PrintTo(const RepetitionCase& c, std::ostream* os) {
+    *os << c.fen << " then " << testing::PrintToString(c.moves);
+}
+
+class RepetitionWalk : public BoardTest, public ::testing::WithParamInterface<RepetitionCase> {};
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* KINGS = "7k/8/8/8/8/8/8/K7 w - - 0 1";
@@ -133,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         RepetitionCase{
             KINGS, {"a1b1", "h8g8", "b1a2", "g8h8", "a2a1", "h8g8", "a1b1", "g8h8", "b1a1"}, 1}));
 
-TEST_F(EngineTest, TheTriangleReachesTheStartKeyWithTheOtherSideToMove) {
+TEST_F(BoardTest, TheTriangleReachesTheStartKeyWithTheOtherSideToMove) {
     support::set_up(KINGS);
     const PositionKey start = history_top->key;
     support::play({"a1b1", "h8g8", "b1a2", "g8h8", "a2a1"});
@@ -142,7 +148,7 @@ TEST_F(EngineTest, TheTriangleReachesTheStartKeyWithTheOtherSideToMove) {
     EXPECT_EQ(count_repetitions(99), 0);
 }
 
-TEST_F(EngineTest, TheWalkStopsAtANullMove) {
+TEST_F(BoardTest, TheWalkStopsAtANullMove) {
     support::set_up(START);
     support::play({"g1f3"});
     make_move(MOVE_NULL);

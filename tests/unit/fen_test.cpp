@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,10 @@
 #include "support.h"
 
 using namespace tarvik;
-using support::EngineTest;
 
 namespace {
+
+class FenTest : public support::EngineTest {};
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -27,7 +29,7 @@ const PieceRecord* at(int file, int rank) {
     return board[square_at(file, rank)];
 }
 
-TEST_F(EngineTest, InitialPositionHasEveryPieceUnmovedAndFullMaterial) {
+TEST_F(FenTest, InitialPositionHasEveryPieceUnmovedAndFullMaterial) {
     support::set_up(START);
     EXPECT_EQ(side_to_move, WHITE);
     EXPECT_EQ(other_side, BLACK);
@@ -64,7 +66,11 @@ struct CastlingCase {
     int e1, h1, a1, e8, h8, a8;  // moved flags; -1 for an empty square
 };
 
-class CastlingField : public EngineTest, public ::testing::WithParamInterface<CastlingCase> {};
+void PrintTo(const CastlingCase& c, std::ostream* os) {
+    *os << c.fen;
+}
+
+class CastlingField : public FenTest, public ::testing::WithParamInterface<CastlingCase> {};
 
 TEST_P(CastlingField, SetsTheMovedFlagsOfTheHomeSquares) {
     const CastlingCase& c = GetParam();
@@ -100,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         CastlingCase{"R2bk2r/8/8/8/8/8/8/r2BK2R w KQkq - 0 1", 0, 0, 1, 0, 0, 1},
         CastlingCase{"4k3/8/8/8/8/8/8/4K2r w K - 0 1", 0, 1, -1, 1, -1, -1}));
 
-TEST_F(EngineTest, PawnsOffTheirHomeSquaresCountAsMoved) {
+TEST_F(FenTest, PawnsOffTheirHomeSquaresCountAsMoved) {
     support::set_up("4k3/4p3/8/8/4P3/8/8/4K3 w - - 0 1");
     EXPECT_EQ(at(4, 4)->moved, 1);
     EXPECT_EQ(at(4, 7)->moved, 0);
@@ -114,7 +120,11 @@ struct EpCase {
     int ep_square;
 };
 
-class EnPassantField : public EngineTest, public ::testing::WithParamInterface<EpCase> {};
+void PrintTo(const EpCase& c, std::ostream* os) {
+    *os << c.fen;
+}
+
+class EnPassantField : public FenTest, public ::testing::WithParamInterface<EpCase> {};
 
 TEST_P(EnPassantField, GivesThePawnsSquareOrNone) {
     support::set_up(GetParam().fen);
@@ -140,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EpCase{"4k3/8/8/8/8/8/8/4K3 b - a8 0 1", -1},
                       EpCase{"4k3/8/8/8/8/8/8/4K3 w - h1 0 1", -1}));
 
-TEST_F(EngineTest, TextsThatEndEarlyOrCarryOddTailsAreAccepted) {
+TEST_F(FenTest, TextsThatEndEarlyOrCarryOddTailsAreAccepted) {
     // Only the blank after the en-passant field is needed.
     support::set_up("4k3/8/8/8/8/8/8/4K3 w - - ");
     EXPECT_EQ(position_fault(), "");
@@ -167,7 +177,11 @@ struct FatalCase {
     const char* output;
 };
 
-class FenFatal : public EngineTest, public ::testing::WithParamInterface<FatalCase> {};
+void PrintTo(const FatalCase& c, std::ostream* os) {
+    *os << '"' << c.fen << '"';  // some texts are empty or end in blanks
+}
+
+class FenFatal : public FenTest, public ::testing::WithParamInterface<FatalCase> {};
 
 TEST_P(FenFatal, EndsTheProgramWithItsLine) {
     EXPECT_FATAL(load_fen(GetParam().fen), GetParam().output);
@@ -219,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Only the side not to move must be out of check; a piece that only pushes
 // towards the king, or whose line is blocked, gives none.
-TEST_F(EngineTest, PositionsWhoseSideNotToMoveIsSafeAreAccepted) {
+TEST_F(FenTest, PositionsWhoseSideNotToMoveIsSafeAreAccepted) {
     for (const char* fen : {
              "4k3/8/8/8/8/8/8/4R1K1 b - - 0 1",  // the side to move is in check
              "4k3/4P3/8/8/8/8/8/6K1 w - - 0 1",  // a pawn in front of the king
@@ -235,7 +249,7 @@ TEST_F(EngineTest, PositionsWhoseSideNotToMoveIsSafeAreAccepted) {
 
 // Every prefix of these texts, in a buffer of exactly its size, is read
 // without passing its end: it loads or fails with one of the fatal lines.
-TEST_F(EngineTest, EveryPrefixOfATextIsReadInsideItsBuffer) {
+TEST_F(FenTest, EveryPrefixOfATextIsReadInsideItsBuffer) {
     const char* texts[] = {
         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -269,7 +283,7 @@ TEST_F(EngineTest, EveryPrefixOfATextIsReadInsideItsBuffer) {
 }
 
 // The consistency check prints its code, then the routine's fatal line.
-TEST_F(EngineTest, ConsistencyCheckReportsEachFault) {
+TEST_F(FenTest, ConsistencyCheckReportsEachFault) {
     constexpr const char* F = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
     const Square e2 = square_at(4, 2), e4 = square_at(4, 4);
     EXPECT_FATAL(
@@ -309,7 +323,7 @@ TEST_F(EngineTest, ConsistencyCheckReportsEachFault) {
         "err=4\n??tarvik::1824\n");
 }
 
-TEST_F(EngineTest, CompactionMovesTheSurvivorsForwardAndRepointsTheBoard) {
+TEST_F(FenTest, CompactionMovesTheSurvivorsForwardAndRepointsTheBoard) {
     // White's first knight (b1) is taken; the second (g1) moves to slot 0.
     support::set_up("4k3/8/8/8/8/8/b7/1N2K1N1 b - - 0 1");
     support::play({"a2b1", "e1e2", "b1a2"});
@@ -332,7 +346,7 @@ TEST_F(EngineTest, CompactionMovesTheSurvivorsForwardAndRepointsTheBoard) {
     EXPECT_EQ(position_fault(), "");
 }
 
-TEST_F(EngineTest, CompactionEmptiesListsWithoutPiecesAndLeavesKingsAlone) {
+TEST_F(FenTest, CompactionEmptiesListsWithoutPiecesAndLeavesKingsAlone) {
     support::set_up("4k3/8/8/8/8/8/4K3/R6r w - - 0 1");
     support::play({"a1h1"});
     compact_piece_lists();
@@ -342,7 +356,7 @@ TEST_F(EngineTest, CompactionEmptiesListsWithoutPiecesAndLeavesKingsAlone) {
     EXPECT_EQ(position_fault(), "");
 }
 
-TEST_F(EngineTest, CompactionOfAListWithoutItsEndIsFatal) {
+TEST_F(FenTest, CompactionOfAListWithoutItsEndIsFatal) {
     EXPECT_FATAL(
         {
             support::set_up("NNNNNNNN/NN6/8/8/8/8/8/k6K w - - 0 1");
@@ -355,7 +369,7 @@ TEST_F(EngineTest, CompactionOfAListWithoutItsEndIsFatal) {
         "??tarvik::1798\n");
 }
 
-TEST_F(EngineTest, ToolPrintsThePositionAndTheEnginesFatalLines) {
+TEST_F(FenTest, ToolPrintsThePositionAndTheEnginesFatalLines) {
     int status;
     std::string out = support::run_tool("fen 4k3/8/8/3Pp3/8/8/8/R3K3 w Q e6 0 1", status);
     EXPECT_EQ(status, 0);

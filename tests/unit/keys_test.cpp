@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,10 @@
 #include "support.h"
 
 using namespace tarvik;
-using support::EngineTest;
 
 namespace {
+
+class KeysTest : public support::EngineTest {};
 
 // The generator written as the recurrence x[n] = x[n-55] + x[n-24] over the
 // seeds taken in reverse, the form in which its lags are usually given.
@@ -24,7 +26,7 @@ std::vector<uint64_t> reference_draws(int count) {
     return std::vector<uint64_t>(x.begin() + 55, x.end());
 }
 
-TEST_F(EngineTest, KeyTablesHoldThe1792DrawsInTheirOrder) {
+TEST_F(KeysTest, KeyTablesHoldThe1792DrawsInTheirOrder) {
     const std::vector<uint64_t> draws = reference_draws(1792);
     size_t n = 0;
     for (int table = 0; table < 12; table++) {
@@ -44,7 +46,7 @@ TEST_F(EngineTest, KeyTablesHoldThe1792DrawsInTheirOrder) {
     EXPECT_EQ(n, 1792u);
 }
 
-TEST_F(EngineTest, FirstDrawsAreSumsOfSeedsAndTheLastIsCastleKeyH1) {
+TEST_F(KeysTest, FirstDrawsAreSumsOfSeedsAndTheLastIsCastleKeyH1) {
     const PositionKey& first = piece_keys[WHITE * 6 + PAWN][SQ_A8];
     EXPECT_EQ(first.word0, 0x8eaf6d15ull + 0x74eba4aaull);
     EXPECT_EQ(first.word1, KEY_SEEDS[53] + KEY_SEEDS[22]);
@@ -67,7 +69,7 @@ void expect_key_difference(const PositionKey& expected) {
     EXPECT_EQ(history_top->key.word1 ^ history_top->ps_key.word1, expected.word1);
 }
 
-TEST_F(EngineTest, InitialKeyDiffersFromItsPsKeyByTheFourCastlingComponents) {
+TEST_F(KeysTest, InitialKeyDiffersFromItsPsKeyByTheFourCastlingComponents) {
     support::set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     expect_key_difference(
         xor_of({castle_keys[SQ_H1], castle_keys[SQ_A1], castle_keys[SQ_H8], castle_keys[SQ_A8]}));
@@ -77,7 +79,7 @@ TEST_F(EngineTest, InitialKeyDiffersFromItsPsKeyByTheFourCastlingComponents) {
     expect_key_difference(xor_of({castle_keys[SQ_H1], castle_keys[SQ_A8]}));
 }
 
-TEST_F(EngineTest, EnPassantComponentsComeFromThePawnsBesideTheDoubleStep) {
+TEST_F(KeysTest, EnPassantComponentsComeFromThePawnsBesideTheDoubleStep) {
     // No black pawn beside e4: no component.
     support::set_up("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b - e3 0 1");
     EXPECT_EQ(ep_square, 78);
@@ -100,7 +102,11 @@ struct KeyCase {
     const char* fen;
 };
 
-class KeysByMoves : public EngineTest, public ::testing::WithParamInterface<KeyCase> {};
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.start << " then " << testing::PrintToString(c.moves);
+}
+
+class KeysByMoves : public KeysTest, public ::testing::WithParamInterface<KeyCase> {};
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 

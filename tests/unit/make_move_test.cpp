@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -17,9 +18,10 @@
 #include "support.h"
 
 using namespace tarvik;
-using support::EngineTest;
 
 namespace {
+
+class MakeMoveTest : public support::EngineTest {};
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -44,7 +46,7 @@ void walk(int depth, std::set<MoveWord>& kinds_seen) {
     move_stack_top = base;
 }
 
-TEST_F(EngineTest, MakeThenUnmakeRestoresEveryFieldForEveryKindOfMove) {
+TEST_F(MakeMoveTest, MakeThenUnmakeRestoresEveryFieldForEveryKindOfMove) {
     const char* positions[] = {
         START,
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -72,7 +74,7 @@ TEST_F(EngineTest, MakeThenUnmakeRestoresEveryFieldForEveryKindOfMove) {
     }
 }
 
-TEST_F(EngineTest, NullMovePassesAndClearsTheEnPassantSquare) {
+TEST_F(MakeMoveTest, NullMovePassesAndClearsTheEnPassantSquare) {
     support::set_up("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1");
     const PositionSnapshot before = take_snapshot();
     const PositionKey key = history_top->key;
@@ -91,7 +93,7 @@ TEST_F(EngineTest, NullMovePassesAndClearsTheEnPassantSquare) {
     EXPECT_EQ(snapshot_difference(before, take_snapshot()), "");
 }
 
-TEST_F(EngineTest, DoubleStepSetsTheEnPassantSquareUntilTheNextMove) {
+TEST_F(MakeMoveTest, DoubleStepSetsTheEnPassantSquareUntilTheNextMove) {
     support::set_up(START);
     support::play({"e2e4"});
     EXPECT_EQ(ep_square, square_at(4, 4));
@@ -105,7 +107,7 @@ TEST_F(EngineTest, DoubleStepSetsTheEnPassantSquareUntilTheNextMove) {
     EXPECT_EQ(history_top->reversible, 0);
 }
 
-TEST_F(EngineTest, EnPassantTakesThePawnBehindTheDestination) {
+TEST_F(MakeMoveTest, EnPassantTakesThePawnBehindTheDestination) {
     support::set_up("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1");
     PieceRecord* pawn = board[square_at(3, 5)];
     PieceRecord* victim = board[square_at(4, 5)];
@@ -121,7 +123,7 @@ TEST_F(EngineTest, EnPassantTakesThePawnBehindTheDestination) {
     EXPECT_EQ(history_top->reversible, 0);
 }
 
-TEST_F(EngineTest, OnlyAPlainCaptureSetsHasCaptured) {
+TEST_F(MakeMoveTest, OnlyAPlainCaptureSetsHasCaptured) {
     support::set_up("r3k3/1P6/8/8/8/8/8/R3K3 w - - 0 1");
     PieceRecord* rook = board[SQ_A1];
     support::play({"a1a8"});
@@ -141,7 +143,7 @@ TEST_F(EngineTest, OnlyAPlainCaptureSetsHasCaptured) {
     EXPECT_EQ(slot.moved, 1);
 }
 
-TEST_F(EngineTest, PromotionTakesTheFirstFreeRecordAndGivesItBack) {
+TEST_F(MakeMoveTest, PromotionTakesTheFirstFreeRecordAndGivesItBack) {
     // White's queen (record 0) is taken first; it stays in its list.
     support::set_up("3qk3/1P6/8/8/8/8/8/3QK3 b - - 0 1");
     support::play({"d8d1"});
@@ -168,7 +170,7 @@ TEST_F(EngineTest, PromotionTakesTheFirstFreeRecordAndGivesItBack) {
 // Compaction copies the h1 rook into the first slot and leaves its flags in
 // the second, now free; the rook promoted into that slot on h8 is new: moved,
 // no capture, no castling term in the key. Unmake gives the slot back as it was.
-TEST_F(EngineTest, APromotedPieceStartsMovedAndWithoutACapture) {
+TEST_F(MakeMoveTest, APromotedPieceStartsMovedAndWithoutACapture) {
     support::set_up("r3k3/7P/8/8/8/8/1b6/R3K2R b KQq - 0 1");
     support::play({"b2a1"});
     compact_piece_lists();
@@ -193,7 +195,7 @@ TEST_F(EngineTest, APromotedPieceStartsMovedAndWithoutACapture) {
     EXPECT_EQ(reached.word1, history_top->key.word1);
 }
 
-TEST_F(EngineTest, PromotionWithoutAPieceFlagGivesAKnight) {
+TEST_F(MakeMoveTest, PromotionWithoutAPieceFlagGivesAKnight) {
     support::set_up("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     make_move(make_move_word(square_at(1, 7), square_at(1, 8), MOVE_PROMOTION));
     EXPECT_EQ(board[square_at(1, 8)]->kind, KNIGHT);
@@ -207,7 +209,11 @@ struct ReversibleCase {
     int reversible;
 };
 
-class Reversible : public EngineTest, public ::testing::WithParamInterface<ReversibleCase> {};
+void PrintTo(const ReversibleCase& c, std::ostream* os) {
+    *os << c.move << " in " << c.fen;
+}
+
+class Reversible : public MakeMoveTest, public ::testing::WithParamInterface<ReversibleCase> {};
 
 TEST_P(Reversible, MarksOnlyQuietNonPawnMoves) {
     support::set_up(GetParam().fen);
@@ -229,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReversibleCase{"4k3/8/8/8/8/8/8/1B2K3 w - - 0 1", "b1c2", 1},
                       ReversibleCase{"4k3/8/8/8/8/8/8/1Q2K3 w - - 0 1", "b1b8", 1}));
 
-TEST_F(EngineTest, CastlingSavesTheRooksFlagsAndRestoresBothPiecesFromThem) {
+TEST_F(MakeMoveTest, CastlingSavesTheRooksFlagsAndRestoresBothPiecesFromThem) {
     support::set_up("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     PieceRecord* king = board[SQ_E1];
     PieceRecord* rook = board[SQ_H1];
@@ -254,7 +260,7 @@ TEST_F(EngineTest, CastlingSavesTheRooksFlagsAndRestoresBothPiecesFromThem) {
     EXPECT_EQ(board[SQ_G1], &EMPTY_SQUARE);
 }
 
-TEST_F(EngineTest, PlyCountsMovesMadeAndTakenBack) {
+TEST_F(MakeMoveTest, PlyCountsMovesMadeAndTakenBack) {
     support::set_up(START);
     const int ply_before = ply;
     support::play({"e2e4", "e7e5"});
@@ -270,7 +276,7 @@ TEST_F(EngineTest, PlyCountsMovesMadeAndTakenBack) {
     EXPECT_EQ(history_top, history_base);
 }
 
-TEST_F(EngineTest, CapturingAnOwnPieceWarnsAndGoesOn) {
+TEST_F(MakeMoveTest, CapturingAnOwnPieceWarnsAndGoesOn) {
     support::set_up("4k3/8/8/3PP3/8/8/8/4K3 w - - 0 1");
     const PositionSnapshot before = take_snapshot();
     ::testing::internal::CaptureStdout();
@@ -280,7 +286,7 @@ TEST_F(EngineTest, CapturingAnOwnPieceWarnsAndGoesOn) {
     EXPECT_EQ(snapshot_difference(before, take_snapshot()), "");
 }
 
-TEST_F(EngineTest, ImpossibleMovesAreFatal) {
+TEST_F(MakeMoveTest, ImpossibleMovesAreFatal) {
     const Square e2 = square_at(4, 2), e4 = square_at(4, 4);
     support::set_up(START);
     EXPECT_FATAL(make_move(make_move_word(0, e4, MOVE_QUIET)), "??tarvik::2406\n");
@@ -298,7 +304,7 @@ TEST_F(EngineTest, ImpossibleMovesAreFatal) {
     EXPECT_FATAL(make_move(make_move_word(SQ_E1, SQ_E8, MOVE_CAPTURE)), "??tarvik::2498\n");
 }
 
-TEST_F(EngineTest, TakingBackAnImpossibleMoveIsFatal) {
+TEST_F(MakeMoveTest, TakingBackAnImpossibleMoveIsFatal) {
     const Square e4 = square_at(4, 4);
     support::set_up(START);
     support::play({"e2e4"});
@@ -324,7 +330,7 @@ TEST_F(EngineTest, TakingBackAnImpossibleMoveIsFatal) {
 
 // The developers' checks are on in the sanitizer build: a take-back past
 // the set-up position stops at once and names the check.
-TEST_F(EngineTest, TakingBackPastTheSetUpPositionTripsACheck) {
+TEST_F(MakeMoveTest, TakingBackPastTheSetUpPositionTripsACheck) {
 #if defined(TARVIK_CHECKS) && TARVIK_CHECKS
     support::set_up(START);
     EXPECT_DEATH(unmake_move(), "make_move.cpp:[0-9]+: check failed: n > history_base");
@@ -333,7 +339,7 @@ TEST_F(EngineTest, TakingBackPastTheSetUpPositionTripsACheck) {
 #endif
 }
 
-TEST_F(EngineTest, TheHistoryStackEndsTheProgramInsteadOfOverflowing) {
+TEST_F(MakeMoveTest, TheHistoryStackEndsTheProgramInsteadOfOverflowing) {
     support::set_up(START);
     for (int i = 0; i < HISTORY_SIZE - 2; i++) make_move(MOVE_NULL);
     EXPECT_EQ(history_top, history_stack + HISTORY_SIZE - 1);

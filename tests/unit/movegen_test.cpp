@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,9 +21,10 @@
 #include "support.h"
 
 using namespace tarvik;
-using support::EngineTest;
 
 namespace {
+
+class MovegenTest : public support::EngineTest {};
 
 Square named(const char* name) {
     return square_at(name[0] - 'a', name[1] - '0');
@@ -42,7 +44,11 @@ struct AttackCase {
     int attacked;
 };
 
-class Attacks : public EngineTest, public ::testing::WithParamInterface<AttackCase> {};
+void PrintTo(const AttackCase& c, std::ostream* os) {
+    *os << c.square << " by " << (c.by == WHITE ? "White" : "Black") << " in " << c.fen;
+}
+
+class Attacks : public MovegenTest, public ::testing::WithParamInterface<AttackCase> {};
 
 TEST_P(Attacks, FindOnlyRealAttackers) {
     const AttackCase& c = GetParam();
@@ -125,7 +131,7 @@ uint64_t walked_reach(Square s, const int* steps) {
 
 // Every square, both sides, along random games: the occupancy sets answer
 // as the board walk does, for the attack test and for what sliders reach.
-TEST_F(EngineTest, AttackTestAndSliderReachAgreeWithTheBoardWalk) {
+TEST_F(MovegenTest, AttackTestAndSliderReachAgreeWithTheBoardWalk) {
     uint32_t seed = 99;
     for (int game = 0; game < 60; game++) {
         support::set_up(game % 2
@@ -154,7 +160,7 @@ TEST_F(EngineTest, AttackTestAndSliderReachAgreeWithTheBoardWalk) {
     }
 }
 
-TEST_F(EngineTest, InitialRootListIsInGenerationOrder) {
+TEST_F(MovegenTest, InitialRootListIsInGenerationOrder) {
     support::set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(support::root_coords(),
               "a2a3 a2a4 b2b3 b2b4 c2c3 c2c4 d2d3 d2d4 e2e3 e2e4 f2f3 f2f4 g2g3 g2g4 h2h3 h2h4 "
@@ -170,7 +176,11 @@ struct OrderCase {
     const char* moves;
 };
 
-class GenerationOrder : public EngineTest, public ::testing::WithParamInterface<OrderCase> {};
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.fen;
+}
+
+class GenerationOrder : public MovegenTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(GenerationOrder, PutsCapturesFirstThenSpecialsThenQuietMoves) {
     support::set_up(GetParam().fen);
@@ -199,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a1a3 o-o o-o-o e2e3 e2e4 a1a2 a1b1 a1c1 a1d1 h1h2 h1h3 h1h4 h1h5 h1h6 h1h7 "
                   "h1h8 h1g1 h1f1 e1d2 e1f2 e1d1 e1f1"}));
 
-TEST_F(EngineTest, RootListDropsPinnedPiecesAndKingMovesIntoCheck) {
+TEST_F(MovegenTest, RootListDropsPinnedPiecesAndKingMovesIntoCheck) {
     support::set_up("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
     EXPECT_TRUE(has_word(support::pseudo_legal_coords(), "e2c3"));
     EXPECT_EQ(support::root_coords(), "e1d2 e1f2 e1d1 e1f1");
@@ -208,7 +218,7 @@ TEST_F(EngineTest, RootListDropsPinnedPiecesAndKingMovesIntoCheck) {
     EXPECT_EQ(support::root_coords(), "e1d2 e1f1");
 }
 
-TEST_F(EngineTest, RootListIsEmptyInMateAndStalemate) {
+TEST_F(MovegenTest, RootListIsEmptyInMateAndStalemate) {
     support::set_up("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
     gen_root_moves();
     EXPECT_EQ(root_count, 0);
@@ -224,7 +234,11 @@ struct CastlingCase {
     bool short_castle, long_castle;
 };
 
-class Castling : public EngineTest, public ::testing::WithParamInterface<CastlingCase> {};
+void PrintTo(const CastlingCase& c, std::ostream* os) {
+    *os << c.fen;
+}
+
+class Castling : public MovegenTest, public ::testing::WithParamInterface<CastlingCase> {};
 
 TEST_P(Castling, IsGeneratedOnlyWhenAllowed) {
     support::set_up(GetParam().fen);
@@ -258,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CastlingCase{"4k3/8/8/8/8/8/8/R3K2n w KQ - 0 1", false, true},
                       CastlingCase{"4k3/8/8/8/8/8/8/4K2P w K - 0 1", false, false}));
 
-TEST_F(EngineTest, APawnOnACornerHasNoDoubleStep) {
+TEST_F(MovegenTest, APawnOnACornerHasNoDoubleStep) {
     support::set_up("4k3/8/8/8/8/8/8/4K2P w K - 0 1");
     const std::string moves = support::root_coords();
     EXPECT_TRUE(has_word(moves, "h1h2"));
@@ -267,7 +281,7 @@ TEST_F(EngineTest, APawnOnACornerHasNoDoubleStep) {
 
 // After compaction a free slot can hold `moved` 0; a piece promoted into it on
 // a corner must not pass for an unmoved rook, whatever the slot held.
-TEST_F(EngineTest, APiecePromotedOntoACornerIsNoCastlingRook) {
+TEST_F(MovegenTest, APiecePromotedOntoACornerIsNoCastlingRook) {
     support::set_up("2b1k3/8/B7/8/8/8/6p1/4K2R w K - 0 1");
     support::play({"a6c8"});
     compact_piece_lists();
@@ -279,7 +293,7 @@ TEST_F(EngineTest, APiecePromotedOntoACornerIsNoCastlingRook) {
     EXPECT_FALSE(has_word(support::root_coords(), "o-o"));
 }
 
-TEST_F(EngineTest, The218MovePositionFitsTheRootListAndTheQuietBuffer) {
+TEST_F(MovegenTest, The218MovePositionFitsTheRootListAndTheQuietBuffer) {
     support::set_up("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
     gen_root_moves();
     EXPECT_EQ(root_count, 218);
@@ -289,7 +303,7 @@ TEST_F(EngineTest, The218MovePositionFitsTheRootListAndTheQuietBuffer) {
     EXPECT_LE(quiet_top - quiet_buffer, QUIET_BUFFER_SIZE);
 }
 
-TEST_F(EngineTest, TheMoveStackKeepsRoomForAWholeNode) {
+TEST_F(MovegenTest, TheMoveStackKeepsRoomForAWholeNode) {
     support::set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     move_stack_top = move_stack_end - MAX_POSITION_MOVES;
     gen_all_moves(side_to_move);
@@ -305,7 +319,11 @@ struct PerftCase {
     uint64_t leaves;
 };
 
-class Perft : public EngineTest, public ::testing::WithParamInterface<PerftCase> {};
+void PrintTo(const PerftCase& c, std::ostream* os) {
+    *os << c.fen << " to depth " << c.depth;
+}
+
+class Perft : public MovegenTest, public ::testing::WithParamInterface<PerftCase> {};
 
 TEST_P(Perft, CountsThePublishedLeaves) {
     support::set_up(GetParam().fen);
@@ -331,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
 // games (checks, pins, en passant, castling and promotions all come up)
 // that count must equal the root list's, which tests every move by making
 // it, and the sets must be as they were.
-TEST_F(EngineTest, LastPlyCountAgreesWithTheMadeAndTestedMoves) {
+TEST_F(MovegenTest, LastPlyCountAgreesWithTheMadeAndTestedMoves) {
     uint32_t seed = 12345;
     for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
                             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -354,7 +372,7 @@ TEST_F(EngineTest, LastPlyCountAgreesWithTheMadeAndTestedMoves) {
     }
 }
 
-TEST_F(EngineTest, ToolCountsLeavesAndDividesThemByRootMove) {
+TEST_F(MovegenTest, ToolCountsLeavesAndDividesThemByRootMove) {
     int status;
     std::string out = support::run_tool("perft 3", status);
     EXPECT_EQ(status, 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -600,6 +601,10 @@ struct HugeMaterialCase {
     const char* fen;
     const char* mate;
 };
+
+void PrintTo(const HugeMaterialCase& c, std::ostream* os) {
+    *os << c.fen;
+}
 
 class HugeMaterial : public ::testing::TestWithParam<HugeMaterialCase> {};
 
