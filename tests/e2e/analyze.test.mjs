@@ -49,6 +49,22 @@ test("exit leaves analysis the same way, and '.' does not end it", async () => {
   assert.equal(await e.waitExit(), 0);
 });
 
+test('a line whose rest is still on its way leaves the analysis running, and the whole line ends it', async () => {
+  const e = await analyzing();
+  e.proc.stdin.write('pi');
+  // The search goes on spending processor time while the line waits for its rest.
+  const sent = e.cpuMs();
+  const deadline = Date.now() + ENDS;
+  while (e.cpuMs() - sent < 300) {
+    assert.ok(Date.now() < deadline, 'the analysis stopped at half a line');
+    await new Promise((r) => setTimeout(r, 5));
+  }
+  assert.doesNotMatch(e.text.slice(e.cursor), TIMEOUT_LINE);
+  e.proc.stdin.write('ng 7\n');
+  await e.expect(TIMEOUT_LINE, ENDS);
+  await e.expect('pong 7\n');
+});
+
 test("a finished analysis is not run again: '.' and lines that change nothing print nothing", async () => {
   const e = await startTarvik();
   e.send('setboard 6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1'); // Ra8#: the analysis ends at once
