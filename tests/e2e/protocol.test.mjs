@@ -300,11 +300,17 @@ test('a setboard that cannot be a position is answered and changes nothing: the 
 });
 
 test('an input line longer than the buffer is read as several lines', async () => {
-  const e = await startTarvik();
-  e.send('force');
-  e.send('e4' + ' '.repeat(253) + 'e5' + ' '.repeat(260) + 'Nf3');
-  await e.sync(1);
-  assert.equal(journal(e), '     e4\n     e5\n    Nf3\n');
+  // Pieces of 255 characters: the second case cuts "xe5" after its x.
+  for (const [line, moves] of [
+    ['e4' + ' '.repeat(253) + 'e5' + ' '.repeat(260) + 'Nf3', '     e4\n     e5\n    Nf3\n'],
+    ['e4' + ' '.repeat(252) + 'xe5', '     e4\n     e5\n'],
+  ]) {
+    const e = await startTarvik();
+    e.send('force');
+    e.send(line);
+    await e.sync(1);
+    assert.equal(journal(e), moves, line.length);
+  }
 });
 
 test('st and time give the time of a search, time not under st until level', async () => {
