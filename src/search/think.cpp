@@ -13,7 +13,6 @@
 
 namespace tarvik {
 
-int depth_limit = SEARCH_DEPTH;
 int chosen_score;
 int line_count;
 int line_entries[MOST_LINES];
@@ -23,15 +22,38 @@ namespace {
 // The line behind each root entry's move in the iteration under way; a
 // longer line is cut here.
 constexpr int LINE_MOVES_KEPT = 128;
-MoveWord kept_lines[ROOT_LIST_SIZE][LINE_MOVES_KEPT];
-int iteration_scores[ROOT_LIST_SIZE];
-int search_order[ROOT_LIST_SIZE];
+
+// Each root entry's state in the iteration under way of a search of more
+// than one line: its score (exact for a line, else the scan's bound) and
+// the line behind its move.
+struct EntryState {
+    int score;
+    MoveWord line[LINE_MOVES_KEPT];
+};
+
+// The iterations' state of a search of more than one line: each entry's,
+// and the order in which the iteration searches the entries.
+struct LinesState {
+    EntryState entries[ROOT_LIST_SIZE];
+    int order[ROOT_LIST_SIZE];
+};
+LinesState lines_state;
 
 // Searches one root move in the window (alpha, beta); the line goes to pv_buffer.
 int search_root_move(int entry, int alpha, int beta, int root_depth) {
     make_move(root_list[entry].move);
     const int s = search(0, alpha, beta, root_depth, pv_buffer);
     unmake_move();
+    return s;
+}
+
+// Searches `entry` in the window (alpha, beta) and once more in the open
+// window on the side where the result falls outside it.
+int aspiration_search(int entry, int alpha, int beta, int root_depth) {
+    const int s = search_root_move(entry, alpha, beta, root_depth);
+    if (s == SCORE_TIMEOUT) return s;
+    if (s <= alpha) return search_root_move(entry, -SCORE_INF, s, root_depth);
+    if (s >= beta) return search_root_move(entry, s, SCORE_INF, root_depth);
     return s;
 }
 
@@ -72,23 +94,12 @@ void keep_line(MoveWord* to) {
     to[k] = MOVE_NONE;
 }
 
-// An exact score of `entry` from an aspiration window around `guess`, with
-// one re-search outside it, as the single line has.
-int exact_search(int entry, int guess, int root_depth) {
-    const int alpha0 = guess - ASPIRATION_WINDOW;
-    const int beta0 = guess + ASPIRATION_WINDOW;
-    const int s = search_root_move(entry, alpha0, beta0, root_depth);
-    if (s == SCORE_TIMEOUT) return s;
-    if (s <= alpha0) return search_root_move(entry, -SCORE_INF, s, root_depth);
-    if (s >= beta0) return search_root_move(entry, s, SCORE_INF, root_depth);
-    return s;
-}
-
 // Puts `entry` into the first `n` of `top`, ordered by their scores, after
 // those that score as much; the list keeps at most `most`.
 void insert_line(int* top, int& n, int most, int entry) {
+    const EntryState* e = lines_state.entries;
     int k = std::min(n, most - 1);
-    while (k > 0 && iteration_scores[top[k - 1]] < iteration_scores[entry]) {
+    while (k > 0 && e[top[k - 1]].score < e[entry].score) {
         top[k] = top[k - 1];
         k--;
     }
@@ -107,110 +118,25 @@ bool last_iteration(const SearchLimits& limits, int64_t start_visits) {
     return limits.soft_nodes != NO_LIMIT && visit_count - start_visits >= limits.soft_nodes;
 }
 
-// The iterations of a search of `most` lines: the first `most` entries in
-// the order of the last iteration get exact scores; each other entry is
-// scanned with a zero window against the weakest of them and takes its
-// place, with an exact score, when it beats it. The root list's scores and
-// the lines change only when an iteration is whole, so a time-out leaves the
-// last whole iteration's lines.
-void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int checked) {
-    const int most = std::min({limits.lines, root_count, MOST_LINES});
+// The single line: an aspiration search of the best entry, then a
+// zero-window scan of the others against its score, in the root list's
+// order.
+void think_single(const SearchLimits& limits, const SearchReporter& reporter, int checked) {
     const int64_t start_visits = visit_count;
-    for (int j = 0; j < root_count; j++) search_order[j] = j;
-    line_count = 0;
-    for (int i = 1; i <= depth_limit; i++) {
-        const int root_depth = checked ? i : i - 1;
-        node_count = 0;
-        gen_count = 0;
-        int top[MOST_LINES];
-        int n = 0;
-        for (int k = 0; k < root_count; k++) {
-            const int j = search_order[k];
-            report_root_move(reporter, i, j, k + 1);
-            int s;
-            if (n < most) {
-                s = exact_search(j, root_list[j].score, root_depth);
-                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
-            } else {
-                const int l = iteration_scores[top[most - 1]];
-                s = search_root_move(j, l, l + 1, root_depth);
-                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
-                iteration_scores[j] = s;
-                if (s <= l) continue;
-                s = search_root_move(j, l, SCORE_INF, root_depth);
-                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
-                iteration_scores[j] = s;
-                if (s <= l) continue;
-            }
-            iteration_scores[j] = s;
-            keep_line(kept_lines[j]);
-            insert_line(top, n, most, j);
-        }
-
-        // The iteration is whole: its scores and lines stand. The next one
-        // searches the lines first, then the others in this one's order.
-        for (int j = 0; j < root_count; j++) root_list[j].score = iteration_scores[j];
-        int next_order[ROOT_LIST_SIZE];
-        int order = 0;
-        for (int k = 0; k < n; k++) next_order[order++] = line_entries[k] = top[k];
-        for (int k = 0; k < root_count; k++) {
-            const int j = search_order[k];
-            if (std::find(top, top + n, j) == top + n) next_order[order++] = j;
-        }
-        std::copy(next_order, next_order + root_count, search_order);
-        line_count = n;
-        root_best = top[0];
-        if (reporter.numbered_line != nullptr) {
-            for (int k = 0; k < n; k++) {
-                SearchUpdate u =
-                    entry_update(i, top[k], root_list[top[k]].score, kept_lines[top[k]]);
-                u.number = k + 1;
-                reporter.numbered_line(u);
-            }
-        }
-
-        if (last_iteration(limits, start_visits)) break;
-    }
-    chosen_score = root_list[root_best].score;
-}
-
-// The iterations within `limits`, as the single line or as the lines.
-void deepen(const SearchLimits& limits, const SearchReporter& reporter) {
-    // Start.
-    const int checked = in_check();
-    root_best = 0;
-    root_list[0].score =
-        clamp_static_score(history_top->material[side_to_move] - history_top->material[other_side]);
-    depth_limit = limits.depth;
-    start_clock(limits, reporter);
-    // However short the time, the move comes from a whole iteration.
-    search_clock.wall_grace = true;
-    if (limits.lines > 1) return think_lines(limits, reporter, checked);
-    const int64_t start_visits = visit_count;
-
-    for (int i = 1; i <= depth_limit; i++) {
+    for (int i = 1; i <= limits.depth; i++) {
         const int root_depth = checked ? i : i - 1;
         node_count = 0;
         gen_count = 0;
 
-        // Aspiration search of the best entry, with one re-search outside the window.
         const int s0 = root_list[root_best].score;
-        const int alpha0 = s0 - ASPIRATION_WINDOW;
-        const int beta0 = s0 + ASPIRATION_WINDOW;
         report_root_move(reporter, i, root_best, 1);
-        int s = search_root_move(root_best, alpha0, beta0, root_depth);
-        if (s == SCORE_TIMEOUT) return time_out(reporter, i);
-        if (s <= alpha0) {
-            s = search_root_move(root_best, -SCORE_INF, s, root_depth);
-        } else if (s >= beta0) {
-            s = search_root_move(root_best, s, SCORE_INF, root_depth);
-        }
+        int s = aspiration_search(root_best, s0 - ASPIRATION_WINDOW, s0 + ASPIRATION_WINDOW,
+                                  root_depth);
         if (s == SCORE_TIMEOUT) return time_out(reporter, i);
         root_list[root_best].score = s;
         report_line(reporter, i, root_best);
 
-        // Zero-window scan of the others against the best score. After a
-        // take-over the first best entry may come again; it keeps number 1.
+        // After a take-over the first best entry may come again; it keeps number 1.
         const int first_best = root_best;
         for (int j = 0, number = 2; j < root_count; j++) {
             if (j == root_best) continue;
@@ -218,6 +144,8 @@ void deepen(const SearchLimits& limits, const SearchReporter& reporter) {
             const int l = root_list[root_best].score;
             s = search_root_move(j, l, l + 1, root_depth);
             if (s == SCORE_TIMEOUT) return time_out(reporter, i);
+            // The single line's rule: a move takes over only on s > l + 1,
+            // and keeps the lower of the scan's and the re-search's scores.
             if (s <= l + 1) continue;
             root_best = j;
             root_list[j].score = s;
@@ -231,6 +159,92 @@ void deepen(const SearchLimits& limits, const SearchReporter& reporter) {
         if (last_iteration(limits, start_visits)) break;
     }
     chosen_score = root_list[root_best].score;
+}
+
+// The iterations of a search of `most` lines: the first `most` entries in
+// the order of the last iteration get exact scores; each other entry is
+// scanned with a zero window against the weakest of them and takes its
+// place, with an exact score, when it beats it. The root list's scores and
+// the lines change only when an iteration is whole, so a time-out leaves the
+// last whole iteration's lines.
+void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int checked) {
+    LinesState& st = lines_state;
+    const int most = std::min({limits.lines, root_count, MOST_LINES});
+    const int64_t start_visits = visit_count;
+    for (int j = 0; j < root_count; j++) st.order[j] = j;
+    line_count = 0;
+    for (int i = 1; i <= limits.depth; i++) {
+        const int root_depth = checked ? i : i - 1;
+        node_count = 0;
+        gen_count = 0;
+        int top[MOST_LINES];
+        int n = 0;
+        for (int k = 0; k < root_count; k++) {
+            const int j = st.order[k];
+            EntryState& e = st.entries[j];
+            report_root_move(reporter, i, j, k + 1);
+            int s;
+            if (n < most) {
+                const int guess = root_list[j].score;
+                s = aspiration_search(j, guess - ASPIRATION_WINDOW, guess + ASPIRATION_WINDOW,
+                                      root_depth);
+                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
+            } else {
+                // Unlike the single line's, this scan lets any s > l in:
+                // the lines' scores must be exact, and so must the bar.
+                const int l = st.entries[top[most - 1]].score;
+                s = search_root_move(j, l, l + 1, root_depth);
+                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
+                e.score = s;
+                if (s <= l) continue;
+                s = search_root_move(j, l, SCORE_INF, root_depth);
+                if (s == SCORE_TIMEOUT) return time_out(reporter, i);
+                e.score = s;
+                if (s <= l) continue;
+            }
+            e.score = s;
+            keep_line(e.line);
+            insert_line(top, n, most, j);
+        }
+
+        // The iteration is whole: its scores and lines stand. The next one
+        // searches the lines first, then the others in this one's order.
+        for (int j = 0; j < root_count; j++) root_list[j].score = st.entries[j].score;
+        int next_order[ROOT_LIST_SIZE];
+        int order = 0;
+        for (int k = 0; k < n; k++) next_order[order++] = line_entries[k] = top[k];
+        for (int k = 0; k < root_count; k++) {
+            const int j = st.order[k];
+            if (std::find(top, top + n, j) == top + n) next_order[order++] = j;
+        }
+        std::copy(next_order, next_order + root_count, st.order);
+        line_count = n;
+        root_best = top[0];
+        if (reporter.numbered_line != nullptr) {
+            for (int k = 0; k < n; k++) {
+                const int j = top[k];
+                SearchUpdate u = entry_update(i, j, root_list[j].score, st.entries[j].line);
+                u.number = k + 1;
+                reporter.numbered_line(u);
+            }
+        }
+
+        if (last_iteration(limits, start_visits)) break;
+    }
+    chosen_score = root_list[root_best].score;
+}
+
+// The iterations within `limits`, as the single line or as the lines.
+void deepen(const SearchLimits& limits, const SearchReporter& reporter) {
+    const int checked = in_check();
+    root_best = 0;
+    root_list[0].score =
+        clamp_static_score(history_top->material[side_to_move] - history_top->material[other_side]);
+    start_clock(limits, reporter);
+    // However short the time, the move comes from a whole iteration.
+    search_clock.wall_grace = true;
+    if (limits.lines > 1) return think_lines(limits, reporter, checked);
+    think_single(limits, reporter, checked);
 }
 
 // A limited level plays one of the first lines of the last whole iteration,

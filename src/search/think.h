@@ -11,7 +11,6 @@ namespace tarvik {
 
 constexpr int ASPIRATION_WINDOW = 150;
 
-extern int depth_limit;
 extern int chosen_score;
 
 // A search of more than one line (SearchLimits::lines, at most MOST_LINES)
