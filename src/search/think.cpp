@@ -161,6 +161,11 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
     chosen_score = root_list[root_best].score;
 }
 
+// The aspiration window of a line's exact search and of a newcomer's
+// re-search above the scan's score: narrower than the single line's, as with
+// several lines most exact searches are of moves near the others' scores.
+constexpr int LINE_WINDOW = 50;
+
 // The iterations of a search of `most` lines: the first `most` entries in
 // the order of the last iteration get exact scores; each other entry is
 // scanned with a zero window against the weakest of them and takes its
@@ -186,8 +191,7 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
             int s;
             if (n < most) {
                 const int guess = root_list[j].score;
-                s = aspiration_search(j, guess - ASPIRATION_WINDOW, guess + ASPIRATION_WINDOW,
-                                      root_depth);
+                s = aspiration_search(j, guess - LINE_WINDOW, guess + LINE_WINDOW, root_depth);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             } else {
                 // Unlike the single line's, this scan lets any s > l in:
@@ -197,7 +201,7 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
                 e.score = s;
                 if (s <= l) continue;
-                s = search_root_move(j, l, SCORE_INF, root_depth);
+                s = aspiration_search(j, l, s + LINE_WINDOW, root_depth);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
                 e.score = s;
                 if (s <= l) continue;
