@@ -72,6 +72,7 @@ struct SearchUpdate {
     int64_t total_nodes = 0;         // positions entered since the search began
     int64_t cpu_time = 0;            // processor time since the search began
     int64_t wall_time = 0;           // wall-clock time since the limits' start
+    int hashfull = 0;                // permille of the transposition table in use
 };
 
 // The search's output, each front end its own; a member left nullptr is

@@ -94,7 +94,7 @@ MateResult mate_driver(const SearchLimits& limits, const SearchReporter& reporte
         const MateResult r = mate_solver_depth(d);
         nodes += node_count;
         if (r.status == MateStatus::TIMED_OUT) return r;
-        SearchUpdate u = clock_update(d);
+        SearchUpdate u = table_update(d);
         u.total_nodes = nodes;
         if (r.status == MateStatus::FOUND) {
             u.entry = r.entry;

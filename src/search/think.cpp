@@ -59,7 +59,7 @@ int aspiration_search(int entry, int alpha, int beta, int root_depth) {
 
 // Entry `entry`'s result in `iteration`, with the line behind its move.
 SearchUpdate entry_update(int iteration, int entry, int score, const MoveWord* line) {
-    SearchUpdate u = clock_update(iteration);
+    SearchUpdate u = table_update(iteration);
     u.entry = entry;
     u.move = root_list[entry].move;
     u.score = score;

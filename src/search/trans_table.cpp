@@ -1,6 +1,9 @@
 #include "search/trans_table.h"
 
 #include "base/alloc.h"
+#include "movegen/attack.h"
+#include "movegen/movegen.h"
+#include "position/make_move.h"
 
 namespace tarvik {
 
@@ -49,6 +52,68 @@ int tt_fill_permille() {
             used += !(trans_table[side][i].control & TT_EMPTY);
     }
     return used * 1000 / TT_FILL_SAMPLE;
+}
+
+namespace {
+
+// Make, test the mover's king, unmake: for a move that is pseudo-legal here.
+bool legal_here(MoveWord m) {
+    make_move(m);
+    const bool legal = !mover_in_check();
+    unmake_move();
+    return legal;
+}
+
+// Whether the side to move has a legal move; the move stack is left as it was.
+bool has_legal_move() {
+    MoveWord* const base = move_stack_top;
+    gen_all_moves(side_to_move);
+    bool found = false;
+    for (MoveWord* m = base; m < move_stack_top && !found; m++) found = legal_here(*m);
+    move_stack_top = base;
+    return found;
+}
+
+// The move that the table keeps for the current position, if it is legal
+// here; MOVE_NONE otherwise.
+MoveWord table_move() {
+    const TTEntry* e = tt_slot();
+    const PositionKey& key = history_top->key;
+    if ((e->control & TT_EMPTY) || e->key_word1 != key.word1 ||
+        ((e->control ^ key.word0) & TT_KEY_BITS) || e->move_index < 0) {
+        return MOVE_NONE;
+    }
+    MoveWord* const base = move_stack_top;
+    gen_all_moves(side_to_move);
+    MoveWord m = MOVE_NONE;
+    if (e->move_index < move_stack_top - base && legal_here(base[e->move_index])) {
+        m = base[e->move_index];
+    }
+    move_stack_top = base;
+    return m;
+}
+
+}  // namespace
+
+void play_out_line(MoveWord move, const MoveWord* rest, bool fill, PlayedLine& line) {
+    line.length = 0;
+    bool repeated = false;
+    for (MoveWord m = move; m != MOVE_NONE && move_flags(m) != MOVE_NULL; m = *rest++) {
+        if (line.length == PLAYED_LINE_MOST || !legal_here(m)) break;
+        repeated = is_repetition();
+        make_move(m);
+        line.moves[line.length++] = m;
+        if (repeated) break;
+    }
+    while (fill && !repeated && line.length > 0 && line.length < LINE_FROM_TABLE) {
+        const MoveWord m = table_move();
+        if (m == MOVE_NONE) break;
+        repeated = is_repetition();
+        make_move(m);
+        line.moves[line.length++] = m;
+    }
+    line.mates = line.length > 0 && in_check() && !has_legal_move();
+    for (int k = 0; k < line.length; k++) unmake_move();
 }
 
 }  // namespace tarvik

@@ -77,6 +77,34 @@ constexpr int TT_FILL_SAMPLE = 1000;
 // Permille of the sampled slots in use.
 int tt_fill_permille();
 
+// The line behind a search's result as far as it can be played on the
+// board, as a GUI is shown it.
+constexpr int PLAYED_LINE_MOST = 512;  // longer than any line of a search
+struct PlayedLine {
+    MoveWord moves[PLAYED_LINE_MOST];
+    int length = 0;
+    bool mates = false;  // it ends in checkmate
+};
+
+// Where the table cuts a line short, it is filled up from the table to this many plies.
+constexpr int LINE_FROM_TABLE = 64;
+
+// `move` and the line `rest` behind it, played through on the board and
+// taken back: it ends before a move that is not legal where it stands and
+// after a move played from a repeated position (a draw: nothing behind it
+// counts). With `fill`, a line that ends otherwise goes on with the moves
+// the table keeps (a mate's distance, a reply to ponder on), up to
+// LINE_FROM_TABLE plies. Its second move is the reply to ponder on.
+void play_out_line(MoveWord move, const MoveWord* rest, bool fill, PlayedLine& line);
+
+// The counters and the time of the search under way with the table's fill,
+// in an update for its reporter.
+inline SearchUpdate table_update(int depth) {
+    SearchUpdate u = clock_update(depth);
+    u.hashfull = tt_fill_permille();
+    return u;
+}
+
 // The entry slot of the current position in the table of the side to move.
 inline TTEntry* tt_slot() {
     return &trans_table[side_to_move][history_top->key.word0 & tt_index_mask];

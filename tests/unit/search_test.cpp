@@ -680,6 +680,98 @@ TEST(Think, RootMovesAreNumberedWithinTheRootList) {
     EXPECT_GT(root_move_record.takeovers, 0) << "the positions show no take-over";
 }
 
+// The pseudo-legal move with this coordinate text in the current position.
+MoveWord move_word(const std::string& coord) {
+    MoveWord* const base = move_stack_top;
+    gen_all_moves(side_to_move);
+    MoveWord found = MOVE_NONE;
+    for (MoveWord* m = base; m < move_stack_top; m++) {
+        if (coord_of(*m) == coord) found = *m;
+    }
+    move_stack_top = base;
+    return found;
+}
+
+// The line a GUI is shown: cut before a move that leaves its king in check
+// and after one played from a repeated position; filled from the table only
+// when asked; marked where it ends in mate. The board is as it was.
+TEST(PlayedLine, CutFilledAndMarked) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        std::vector<std::string> line;   // the search's line
+        std::vector<std::string> table;  // moves planted in the table behind it
+        bool fill;
+        std::string shown;
+        bool mates;
+    };
+    const Case cases[] = {
+        {"a reply into check",
+         "4k3/8/8/8/8/3Q4/8/4K3 w - - 0 1",
+         {"d3b5", "e8d7"},
+         {},
+         false,
+         "d3b5",
+         false},
+        {"after a repeated position",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"},
+         {},
+         false,
+         "g1f3 g8f6 f3g1 f6g8 g1f3",
+         false},
+        {"filled from the table",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"e2e4"},
+         {"e7e5", "g1f3"},
+         true,
+         "e2e4 e7e5 g1f3",
+         false},
+        {"not filled unasked",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"e2e4"},
+         {"e7e5"},
+         false,
+         "e2e4",
+         false},
+        {"ending in mate", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"a1a8"}, {}, false, "a1a8", true},
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        const uint64_t key = history_top->key.word0;
+        std::vector<MoveWord> line;
+        for (const std::string& coord : c.line) {
+            line.push_back(move_word(coord));
+            ASSERT_NE(line.back(), MOVE_NONE) << c.name << " " << coord;
+            make_move(line.back());
+        }
+        line.push_back(MOVE_NONE);
+        for (const std::string& coord : c.table) {
+            MoveWord* const base = move_stack_top;
+            gen_all_moves(side_to_move);
+            const MoveWord m = move_word(coord);
+            const int index = int(std::find(base, move_stack_top, m) - base);
+            move_stack_top = base;
+            ASSERT_NE(m, MOVE_NONE) << c.name << " " << coord;
+            test::plant_entry(1, TT_EXACT, 0, index);
+            make_move(m);
+        }
+        for (size_t k = 0; k < c.line.size() + c.table.size(); k++) unmake_move();
+
+        PlayedLine played;
+        play_out_line(line[0], line.data() + 1, c.fill, played);
+        std::string shown;
+        for (int k = 0; k < played.length; k++) {
+            shown += (k > 0 ? " " : "") + coord_of(played.moves[k]);
+            make_move(played.moves[k]);
+        }
+        for (int k = 0; k < played.length; k++) unmake_move();
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(played.mates, c.mates) << c.name;
+        EXPECT_EQ(history_top->key.word0, key) << c.name;
+    }
+}
+
 TEST(Bench, SignatureIsFixed) {
     constexpr int DEPTH = 4;
     constexpr int64_t SIGNATURE = 934201;

@@ -5,13 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/log.h"
 #include "driver/uci/options.h"
-#include "driver/words.h"
-#include "movegen/attack.h"
-#include "movegen/movegen.h"
 #include "notation/notation.h"
 #include "position/make_move.h"
 #include "search/think.h"
@@ -21,24 +17,17 @@ namespace tarvik {
 
 namespace {
 
-constexpr int PV_TEXT_SIZE = 4096;
-constexpr int LINE_MOVES = PV_TEXT_SIZE / 5;  // every move text takes 5 characters or more
-// A line that the table cut short is filled up from the table to this many plies.
-constexpr int LINE_FROM_TABLE = 64;
+constexpr int PV_TEXT_SIZE = PLAYED_LINE_MOST * 6;  // every move text takes 6 characters or fewer
 // currmove lines start once a search has run this long.
 constexpr int CURRMOVE_AFTER_MS = 1000;
 
 // The state of UCI's search output.
 struct UciOutput {
-    // The line last written by line_to_uci: its text, its moves, and whether
-    // it ends in checkmate.
+    // The line last written by line_to_uci, and its text.
+    PlayedLine line;
     char pv_text[PV_TEXT_SIZE];
-    MoveWord line_moves[LINE_MOVES];
-    int line_length = 0;
-    bool line_mates = false;
     // The moves of the last info line with a line: bestmove's ponder reads it.
-    MoveWord shown_line[LINE_MOVES];
-    int shown_length = 0;
+    PlayedLine shown;
 };
 UciOutput out;
 
@@ -48,98 +37,33 @@ void print_counters(const SearchUpdate& u) {
                u.total_nodes * 1000 / std::max<int64_t>(ms, 1));
 }
 
-// Whether the side to move has a legal move; the move stack is left as it was.
-bool has_legal_move() {
-    MoveWord* const base = move_stack_top;
-    gen_all_moves(side_to_move);
-    bool found = false;
-    for (MoveWord* m = base; m < move_stack_top && !found; m++) {
-        make_move(*m);
-        found = !mover_in_check();
-        unmake_move();
-    }
-    move_stack_top = base;
-    return found;
-}
-
-// The move that the table keeps for the current position, if it is legal
-// here; MOVE_NONE otherwise.
-MoveWord table_move() {
-    const TTEntry* e = tt_slot();
-    const PositionKey& key = history_top->key;
-    if ((e->control & TT_EMPTY) || e->key_word1 != key.word1 ||
-        ((e->control ^ key.word0) & TT_KEY_BITS) || e->move_index < 0) {
-        return MOVE_NONE;
-    }
-    MoveWord* const base = move_stack_top;
-    gen_all_moves(side_to_move);
-    MoveWord m = MOVE_NONE;
-    if (e->move_index < move_stack_top - base) {
-        m = base[e->move_index];
-        make_move(m);
-        if (mover_in_check()) m = MOVE_NONE;
-        unmake_move();
-    }
-    move_stack_top = base;
-    return m;
-}
-
-// Appends `m`'s UCI text to pv_text and `m` to line_moves; false when it
-// does not fit.
-bool add_to_line(MoveWord m, int& length) {
-    move_to_standard_coord(m);
-    const int width = int(std::strlen(move_text)) + 1;
-    if (length + width >= PV_TEXT_SIZE) return false;
-    std::snprintf(out.pv_text + length, PV_TEXT_SIZE - length, " %s", move_text);
-    length += width;
-    out.line_moves[out.line_length++] = m;
-    return true;
-}
-
-// The UCI texts of `move` and of the line `rest` behind it, played through
-// on the board and taken back. Like the thinking line, the line ends after a
-// move played from a repeated position; it also ends before a move that is
-// not legal where it stands. With `fill`, the line goes on with the moves
-// the table keeps where an entry cut it short: a mate's distance, a reply
-// to ponder on.
+// The line of `move` and `rest` as the search plays it out (with `fill`,
+// from the table too), and its UCI text.
 void line_to_uci(MoveWord move, const MoveWord* rest, bool fill) {
-    int made = 0;
+    play_out_line(move, rest, fill, out.line);
     int length = 0;
-    out.pv_text[0] = '\0';
-    out.line_length = 0;
-    bool repeated = false;
-    for (MoveWord m = move; m != MOVE_NONE && move_flags(m) != MOVE_NULL; m = *rest++) {
-        move_to_san(m);
-        if (is(move_text, "??") || !add_to_line(m, length)) break;
-        repeated = is_repetition();
-        make_move(m);
-        made++;
-        if (repeated) break;
+    for (int k = 0; k < out.line.length; k++) {
+        move_to_standard_coord(out.line.moves[k]);
+        length += std::snprintf(out.pv_text + length, PV_TEXT_SIZE - length, " %s", move_text);
+        make_move(out.line.moves[k]);
     }
-    while (fill && !repeated && made > 0 && made < LINE_FROM_TABLE) {
-        const MoveWord m = table_move();
-        if (m == MOVE_NONE || !add_to_line(m, length)) break;
-        repeated = is_repetition();
-        make_move(m);
-        made++;
-    }
-    out.line_mates = made > 0 && in_check() && !has_legal_move();
-    while (made-- > 0) unmake_move();
+    for (int k = 0; k < out.line.length; k++) unmake_move();
+    out.pv_text[length] = '\0';
 }
 
 void keep_shown_line() {
-    std::copy(out.line_moves, out.line_moves + out.line_length, out.shown_line);
-    out.shown_length = out.line_length;
+    out.shown = out.line;
 }
 
 // "cp X" with X = score / 3, a pawn being 300. A mate score carries no
 // distance: "mate N" only where the line ends in that mate, N the mating
 // side's moves, negative when the engine is the one mated.
 void print_score(int score) {
-    if (score > MATE_THRESHOLD && out.line_mates && out.line_length % 2 == 1) {
-        log_printf(" score mate %d", (out.line_length + 1) / 2);
-    } else if (score < -MATE_THRESHOLD && out.line_mates && out.line_length % 2 == 0) {
-        log_printf(" score mate -%d", out.line_length / 2);
+    const PlayedLine& line = out.line;
+    if (score > MATE_THRESHOLD && line.mates && line.length % 2 == 1) {
+        log_printf(" score mate %d", (line.length + 1) / 2);
+    } else if (score < -MATE_THRESHOLD && line.mates && line.length % 2 == 0) {
+        log_printf(" score mate -%d", line.length / 2);
     } else {
         log_printf(" score cp %ld", std::lround(score / 3.0));
     }
@@ -152,7 +76,7 @@ void print_thinking_info(const SearchUpdate& u) {
     log_printf("info depth %d", u.depth);
     print_score(u.score);
     print_counters(u);
-    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), out.pv_text);
+    log_printf(" hashfull %d pv%s\n", u.hashfull, out.pv_text);
 }
 
 // One of the lines of a search of more than one: "multipv N" where the
@@ -167,7 +91,7 @@ void print_numbered_info(const SearchUpdate& u) {
     if (shown > 1) log_printf(" multipv %d", u.number);
     print_score(u.score);
     print_counters(u);
-    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), out.pv_text);
+    log_printf(" hashfull %d pv%s\n", u.hashfull, out.pv_text);
 }
 
 // A search out of time: its counters alone.
@@ -188,7 +112,7 @@ void print_root_move(const SearchUpdate& u) {
 void print_mate_depth(const SearchUpdate& u) {
     log_printf("info depth %d", u.depth);
     print_counters(u);
-    log_printf(" hashfull %d\n", tt_fill_permille());
+    log_printf(" hashfull %d\n", u.hashfull);
 }
 
 // The mate the solver found at depth d: a mate in (d + 1) / 2 moves.
@@ -197,7 +121,7 @@ void print_mate_found(const SearchUpdate& u) {
     keep_shown_line();
     log_printf("info depth %d score mate %d", u.depth, (u.depth + 1) / 2);
     print_counters(u);
-    log_printf(" hashfull %d pv%s\n", tt_fill_permille(), out.pv_text);
+    log_printf(" hashfull %d pv%s\n", u.hashfull, out.pv_text);
 }
 
 }  // namespace
@@ -216,17 +140,16 @@ SearchReporter uci_reporter(SearchEvent (*poll)()) {
 }
 
 void start_search_output() {
-    out.shown_length = 0;
+    out.shown.length = 0;
 }
 
 void print_bestmove(MoveWord best) {
     MoveWord reply = MOVE_NONE;
-    if (out.shown_length > 0 && out.shown_line[0] == best) {
-        if (out.shown_length > 1) reply = out.shown_line[1];
+    if (out.shown.length > 0 && out.shown.moves[0] == best) {
+        if (out.shown.length > 1) reply = out.shown.moves[1];
     } else {
-        constexpr MoveWord NO_LINE[] = {MOVE_NONE};
-        line_to_uci(best, NO_LINE, true);
-        if (out.line_length > 1) reply = out.line_moves[1];
+        play_out_line(best, NO_LINE, true, out.line);
+        if (out.line.length > 1) reply = out.line.moves[1];
     }
     move_to_standard_coord(best);
     log_printf("bestmove %s", move_text);
