@@ -354,3 +354,39 @@ test('a line past the reader is ignored with a notice', async () => {
   assert.equal(await ready(e), '');
   assert.equal(journal(e), pad('e4'));
 });
+
+// Where the move played is not the first of the last line shown, that
+// move's line comes last: the take-over of an iteration that the node limit
+// ended during its re-search (its score a lower bound), and a level's choice
+// of another line than the first.
+test('bestmove is the first move of the last line shown before it', async () => {
+  const SICILIAN = 'r2q1rk1/3nbppp/p2pbn2/1p2p3/4P1P1/1NN1BP2/PPPQ3P/2KR1B1R w - - 0 12';
+  const MIDDLEGAME = 'r1bq1rk1/pp3ppp/2n1pn2/3p4/1bPP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8';
+  const LEVEL = [['UCI_LimitStrength', 'true'], ['UCI_Elo', '800']];
+  const cases = [
+    { name: 'take-over cut short', fen: SICILIAN, go: 'nodes 400000', options: [], bound: ' lowerbound' },
+    { name: 'level, seed 1', fen: MIDDLEGAME, go: 'depth 6', options: [...LEVEL, ['Seed', '1']], bound: '' },
+    { name: 'level, seed 5', fen: MIDDLEGAME, go: 'depth 6', options: [...LEVEL, ['Seed', '5']], bound: '' },
+  ];
+  let unlikeFirst = 0;
+  for (const c of cases) {
+    const e = await startUci();
+    for (const [name, value] of c.options) e.send(`setoption name ${name} value ${value}`);
+    e.send(`position fen ${c.fen}`);
+    const { move, info } = await go(e, c.go);
+    const lines = info.filter((l) => / pv /.test(l));
+    const last = lines.at(-1);
+    assert.match(
+      last,
+      /^info depth \d+ score cp -?\d+( lowerbound)? nodes \d+ time \d+ nps \d+ hashfull \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$/,
+      c.name,
+    );
+    assert.equal(last.split(' pv ')[1].split(' ')[0], move, `${c.name}: ${last}`);
+    assert.equal(/ lowerbound /.test(last) ? ' lowerbound' : '', c.bound, c.name);
+    // The case shows the fault only where the line before began with another move.
+    if (lines.length > 1 && !lines.at(-2).includes(` pv ${move}`)) unlikeFirst++;
+    e.send('quit');
+    await e.exited;
+  }
+  assert.equal(unlikeFirst, cases.length, 'in every case the line before shows another move');
+});
