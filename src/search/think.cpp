@@ -194,8 +194,9 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
                 s = aspiration_search(j, guess - LINE_WINDOW, guess + LINE_WINDOW, root_depth);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             } else {
-                // Unlike the single line's, this scan lets any s > l in:
-                // the lines' scores must be exact, and so must the bar.
+                // Not the single line's s > l + 1: any s > l beats the last
+                // line, whose score is exact, so the move is a line of its
+                // own and gets an exact score too.
                 const int l = st.entries[top[most - 1]].score;
                 s = search_root_move(j, l, l + 1, root_depth);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
