@@ -15,7 +15,8 @@ if (!wasmDir || !out) {
   process.exit(2);
 }
 
-const PAGE = ['index.html', 'style.css', 'app.js', 'game.js', 'clocks.js', 'board.js', 'engine.js', 'analysis.js',
+const PAGE = ['index.html', 'style.css', 'app.js', 'flow.js', 'searches.js', 'view.js', 'controls.js', 'messages.js',
+  'transfer.js', 'game.js', 'clocks.js', 'board.js', 'engine.js', 'analysis.js',
   'levels.js', 'refusals.js', 'sounds.js', 'speed.html', 'speed.js'];
 const WASM = ['tarvik.js', 'tarvik.wasm', 'tarvik-jspi.js', 'tarvik-jspi.wasm', 'tarvik-tool.js', 'tarvik-tool.wasm'];
 

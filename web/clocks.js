@@ -1,7 +1,19 @@
 // The two clocks: what is left on each side, which one runs, and where each
 // stands. A side's clock starts with that side's first move, so neither side
 // loses time before it has moved; each clock sits on its player's edge of the
-// board, labelled with its player's name.
+// board, labelled with its player's name. The clocks' fields of the game
+// record (`clocks` and `turnStart`) are written here only.
+
+// The clocks' fields of a new game's record under `control`.
+export function startingClocks(control) {
+  return { clocks: { w: control.base ?? 0, b: control.base ?? 0 }, turnStart: Date.now() };
+}
+
+// The clock on move goes on from where it stood when the page went away.
+export function resumedTurnStart(saved) {
+  return Date.now() - Math.max(0, saved.savedAt - saved.turnStart);
+}
+
 export class Clocks {
   constructor(game, elements) {
     this.game = game; // the Game
@@ -30,16 +42,27 @@ export class Clocks {
     return this.running(side) && left <= 0 ? null : left;
   }
 
-  // Books a move that `side` made with `left` on its clock.
+  // Books a move that `side` made with `left` on its clock; the other side's
+  // turn begins.
   booked(side, left) {
-    if (this.game.control.movetime || this.record.analysing) return;
-    this.record.clocks[side] = left + this.game.control.inc;
+    if (!this.game.control.movetime && !this.record.analysing) this.record.clocks[side] = left + this.game.control.inc;
+    this.restart();
+  }
+
+  // The side on move's turn begins now (after a take-back or on resuming).
+  restart() {
+    this.record.turnStart = Date.now();
   }
 
   // Freezes the side on move's clock where it stands (analysis takes over).
   hold() {
     const side = this.game.turn;
     if (!this.game.control.movetime) this.record.clocks[side] = this.remaining(side);
+  }
+
+  // `side`'s time is up.
+  expire(side) {
+    this.record.clocks[side] = 0;
   }
 
   // The side whose time is up, or null.

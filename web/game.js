@@ -3,6 +3,7 @@
 // storage.
 import { Chess, validateFen, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
 import { FULL, FULL_ELO, levelOf } from './levels.js';
+import { startingClocks, resumedTurnStart } from './clocks.js';
 
 export { DEFAULT_POSITION };
 export const NAMES = { w: 'White', b: 'Black' };
@@ -23,13 +24,16 @@ const PREFERENCES_KEY = 'tarvik-preferences';
 export const uciToMove = (uci) => ({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
 export const moveToUci = (move) => move.from + move.to + (move.promotion ?? '');
 
-// Everything of a game that survives a reload. Clocks in milliseconds;
-// `turnStart` is the wall-clock time at which the side on move began.
+// Everything of a game that survives a reload, each field with one writer:
+//   startFen, moves, human, control, level, result, engineScore, analysing,
+//   analysisStopped, flipped: the Game, through its methods below;
+//   clocks {w, b} (milliseconds left) and turnStart (the wall-clock time at
+//   which the side on move began): the Clocks (clocks.js).
+// The page's other modules read the record and never write it.
 function freshRecord(human, control, level, startFen) {
-  const c = CONTROLS[control];
   return {
     startFen, moves: [], human, control, level, analysing: false, analysisStopped: false, flipped: human === 'b',
-    clocks: { w: c.base ?? 0, b: c.base ?? 0 }, turnStart: Date.now(), result: null, engineScore: null,
+    ...startingClocks(CONTROLS[control]), result: null, engineScore: null,
   };
 }
 
@@ -92,7 +96,7 @@ export class Game {
   }
 
   // Plays `move` (chess.js form); the move chess.js made, or null when it
-  // is not legal here.
+  // is not legal here. In a game the position's result, if any, is the game's.
   move(move) {
     let done;
     try {
@@ -101,6 +105,7 @@ export class Game {
       return null;
     }
     this.record.moves.push(moveToUci(done));
+    this.record.result = this.record.analysing ? null : this.resultOfPosition();
     return done;
   }
 
@@ -121,7 +126,43 @@ export class Game {
 
   takeBack(n) {
     this.record.moves.splice(-n, n);
+    this.record.result = null;
     this.replay();
+  }
+
+  // The game ends with `result` ({score, text}).
+  end(result) {
+    this.record.result = result;
+  }
+
+  flip() {
+    this.record.flipped = !this.record.flipped;
+  }
+
+  setLevel(level) {
+    this.record.level = level;
+  }
+
+  // The engine's own score of its last move, for a draw offer.
+  noteEngineScore(score) {
+    this.record.engineScore = score;
+  }
+
+  // Analysis takes over the board: the result goes until the game resumes.
+  analyse() {
+    this.record.analysing = true;
+    this.record.analysisStopped = false;
+    this.record.result = null;
+  }
+
+  stopAnalysis() {
+    this.record.analysisStopped = true;
+  }
+
+  // Back to the game from its last position.
+  resume() {
+    this.record.analysing = false;
+    this.record.result = this.resultOfPosition();
   }
 
   // A side that has only its king, or king and one minor piece, cannot mate.
@@ -224,8 +265,7 @@ export class Game {
       const record = { ...freshRecord(saved.human, saved.control, level, saved.startFen), ...saved, level };
       const chess = new Chess(record.startFen);
       for (const m of record.moves) chess.move(uciToMove(m));
-      // The clock on move goes on from where it stood when the page went away.
-      record.turnStart = Date.now() - Math.max(0, saved.savedAt - saved.turnStart);
+      record.turnStart = resumedTurnStart(saved);
       delete record.savedAt;
       this.record = record;
       this.chess = chess;

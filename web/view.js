@@ -1,0 +1,88 @@
+// What the page shows of its state: the board, the clocks' places, the move
+// list, the status line and which buttons can be used. It reads the game and
+// writes nothing of it.
+import { COLOR } from './board.js';
+import { exportText } from './transfer.js';
+import { setStatus } from './messages.js';
+
+const $ = (id) => document.getElementById(id);
+
+function statusText(page) {
+  const { game, record: r, engine, viewPly } = page;
+  if (engine.ended !== null) return `The engine has stopped (${engine.ended}): reload the page to start it again`;
+  if (viewPly !== null) {
+    const total = `ply ${viewPly} of ${game.plies}`;
+    if (viewPly === 0) return `Viewing the starting position (${total})`;
+    const move = game.at(viewPly).history({ verbose: true }).at(-1);
+    const number = game.at(viewPly - 1).moveNumber();
+    return `Viewing the position after ${number}${move.color === 'w' ? '.' : '...'} ${move.san} (${total})`;
+  }
+  if (r.result) return `${r.result.text} (${r.result.score})`;
+  if (!page.searches.ready) return 'Starting the engine…';
+  const shown = game.chess;
+  if (r.analysing) {
+    if (shown.isGameOver()) return 'Analysis: the game is over in this position';
+    return r.analysisStopped ? 'Analysis stopped' : 'Analysing…';
+  }
+  const check = shown.isCheck() ? ' (check)' : '';
+  return game.turn === r.human ? `Your move${check}` : `TARVIK is thinking${check}…`;
+}
+
+// Draws the position shown; returns the colour at the bottom.
+export function drawBoard(page) {
+  const r = page.record;
+  const shown = page.shown();
+  const last = shown.history({ verbose: true }).at(-1);
+  let check = null;
+  if (shown.isCheck()) {
+    for (const row of shown.board()) for (const p of row) if (p && p.type === 'k' && p.color === shown.turn()) check = p.square;
+  }
+  const orientation = r.flipped ? COLOR.black : COLOR.white;
+  page.board.draw({
+    fen: shown.fen(), last: last ? [last.from, last.to] : null, check, orientation,
+    arrow: r.analysing ? page.best : null,
+  });
+  return orientation;
+}
+
+function drawMoves(page) {
+  const list = $('moves');
+  const history = page.game.chess.history({ verbose: true });
+  let number = Number(page.record.startFen.split(' ')[5]) || 1;
+  const current = page.viewPly ?? history.length;
+  list.replaceChildren(
+    ...history.map((move, i) => {
+      const b = document.createElement('button');
+      b.textContent = move.san;
+      b.setAttribute('aria-label', move.san);
+      b.dataset.ply = String(i + 1);
+      b.className = `move ${move.color === 'w' ? 'white' : 'black'}${current === i + 1 ? ' current' : ''}`;
+      b.dataset.number = move.color === 'w' ? `${number}.` : i === 0 ? `${number}...` : '';
+      if (move.color === 'b') number++;
+      return b;
+    }),
+  );
+  list.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
+}
+
+export function render(page) {
+  const { game, record: r } = page;
+  const orientation = drawBoard(page);
+  page.clocks.place(orientation);
+  drawMoves(page);
+  setStatus(statusText(page));
+  $('fen').value = page.shown().fen();
+  $('control').value = r.control;
+  if ([...$('level').options].some((o) => o.value === String(r.level))) $('level').value = String(r.level);
+  const playing = !r.analysing && !r.result && page.searches.ready;
+  $('analyse').disabled = r.analysing && !r.analysisStopped;
+  $('stop').disabled = !r.analysing || r.analysisStopped;
+  $('resume').disabled = !r.analysing;
+  $('move-now').disabled = !game.engineToMove();
+  $('take-back').disabled = game.plies === 0;
+  $('resign').disabled = !playing;
+  $('offer-draw').disabled = !playing;
+  $('rematch').disabled = !r.result || r.analysing;
+  $('evalbar').hidden = !r.analysing;
+  if (page.exported) $('export').value = exportText(page, page.exported);
+}
