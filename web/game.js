@@ -30,6 +30,19 @@ export const moveToUci = (move) => move.from + move.to + (move.promotion ?? '');
 //   clocks {w, b} (milliseconds left) and turnStart (the wall-clock time at
 //   which the side on move began): the Clocks (clocks.js).
 // The page's other modules read the record and never write it.
+//
+// The record is itself a line of moves, and a line's side lines and notes
+// take the same shape all the way down:
+//   moves: ['e2e4', ...]       the line's moves in UCI
+//   comments: {i: 'text'}      the comment after the line's move i (1 for
+//                              its first move; 0 before its first move)
+//   nags: {i: [n, ...]}        the NAGs of move i ($2 for "?", as PGN numbers them)
+//   variations: [{ply: i, moves, comments, nags, variations}, ...]
+//                              side lines in the order PGN gives them; one
+//                              with ply i replaces the line's move i, from
+//                              the position before it
+// All but `moves` may be missing: a game played on the page has none until
+// something (an imported PGN, a review) adds them.
 function freshRecord(human, control, level, startFen) {
   return {
     startFen, moves: [], human, control, level, analysing: false, analysisStopped: false, flipped: human === 'b',
