@@ -56,6 +56,7 @@ export class Board {
     this.rules = rules;
     this.targets = [];
     this.promoting = false;
+    this.instant = false; // the next position is drawn without animation (a dropped piece)
     this.board = new Chessboard(element, {
       position: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1',
       assetsUrl: './vendor/cm-chessboard/assets/',
@@ -93,15 +94,35 @@ export class Board {
           if (!own) this.rules.refused(event.squareFrom, event.squareTo);
           return false;
         }
+        // The board completes a click move with its own animation, and takes
+        // no new input until every animation queued before it has run: the
+        // engine's reply would come and go in that time, and the player's next
+        // click with it. Without it, the next move can start at once.
+        event.animate = false;
         const { from, to, color } = legal[0];
-        setTimeout(() => (legal[0].promotion ? this.promote(from, to, color) : this.rules.play({ from, to })));
-        return true;
+        if (legal[0].promotion) {
+          setTimeout(() => this.promote(from, to, color));
+          return true;
+        }
+        // The board would finish the move itself, and take no new input until
+        // every animation queued before that had run: the engine's reply would
+        // come in that time, and the player's next click be lost. So the board
+        // is told no, at once ready again, and the page draws the move: a click
+        // move glides, a dragged piece stays where it was dropped.
+        this.instant = this.pieceHidden(from);
+        setTimeout(() => this.rules.play({ from, to }));
+        return false;
       }
       case INPUT_EVENT_TYPE.moveInputCanceled:
         this.clearTargets();
         return undefined;
     }
     return undefined;
+  }
+
+  // A dragged piece's own image is hidden while it is carried.
+  pieceHidden(square) {
+    return this.board.context.querySelector(`.pieces g[data-square="${square}"]`)?.getAttribute('visibility') === 'hidden';
   }
 
   showTargets(from) {
@@ -140,8 +161,9 @@ export class Board {
     }
     if (this.board.getPosition() !== fen.split(' ')[0]) {
       this.clearTargets();
-      this.board.setPosition(fen, true);
+      this.board.setPosition(fen, !this.instant);
     }
+    this.instant = false;
     this.marks.set({ last, check });
     const shown = this.board.getArrows()[0];
     if ((shown ? shown.from + shown.to : null) !== (arrow ? arrow.slice(0, 4) : null)) {

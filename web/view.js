@@ -62,7 +62,15 @@ function drawMoves(page) {
       return b;
     }),
   );
-  list.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
+  // The list box scrolls to the move shown, and nothing around it does
+  // (scrollIntoView would scroll the page too).
+  const shown = list.querySelector('.current');
+  if (shown) {
+    const top = list.getBoundingClientRect().top + list.clientTop;
+    const item = shown.getBoundingClientRect();
+    if (item.top < top) list.scrollTop -= top - item.top;
+    else if (item.bottom > top + list.clientHeight) list.scrollTop += item.bottom - top - list.clientHeight;
+  }
 }
 
 export function render(page) {

@@ -11,7 +11,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { Chess } from 'chess.js';
+import { Chess, SQUARES } from 'chess.js';
 import { chromium } from 'playwright-core';
 import { after, before, describe, test } from 'node:test';
 
@@ -181,6 +181,12 @@ async function expectPiece(page, square, piece) {
     [square, piece], { timeout: 10_000 },
   ).catch(() => {});
   assert.equal(await pieceOn(page, square), piece, `the piece on ${square}`);
+}
+
+// The first legal quiet move of White's in `fenText` other than a king's.
+function quietMove(fenText) {
+  const m = new Chess(fenText).moves({ verbose: true }).find((x) => !x.captured && x.piece !== 'k');
+  return [m.from, m.to];
 }
 
 if (!existsSync(join(SITE, 'index.html')) || !existsSync(join(SITE, 'tarvik.wasm'))) {
@@ -892,6 +898,60 @@ describe('the page in a browser', () => {
     mkdirSync(dirname(SHOT), { recursive: true });
     await page.screenshot({ path: SHOT });
     console.log(`       screenshot in ${SHOT}`);
+  });
+
+  // Sixty plies of knights out and back, for a list longer than its box.
+  const LONG_PGN = Array.from({ length: 15 }, (_, i) => `${2 * i + 1}. Nf3 Nf6 ${2 * i + 2}. Ng1 Ng8`).join(' ');
+
+  test('on a phone the page stays where it is as the game goes on; the move list scrolls in its own box', async () => {
+    const page = await openPage({ viewport: { width: 390, height: 844 } });
+    await newGame(page, 'White', '1 s per move');
+    await page.evaluate(() => window.scrollTo(0, 0));
+    for (let ply = 1; ply <= 6; ply += 2) {
+      await clickMove(page, ...quietMove(await fen(page)));
+      await waitPlies(page, ply + 1);
+      await waitStatus(page, /^Your move/);
+      assert.equal(await page.evaluate(() => window.scrollY), 0, `the page scrolled after ply ${ply + 1}`);
+    }
+    // A long game browsed by the keys: the list brings the move shown into its box.
+    await page.evaluate((text) => {
+      document.getElementById('pgn-input').value = text;
+      document.getElementById('pgn-load').click();
+    }, LONG_PGN);
+    await waitPlies(page, 60);
+    await page.evaluate(() => {
+      document.activeElement?.blur();
+      window.scrollTo(0, 0);
+    });
+    await page.keyboard.press('ArrowLeft');
+    await waitStatus(page, /^Viewing .* \(ply 59 of 60\)/);
+    const shown = await page.evaluate(() => {
+      const list = document.getElementById('moves').getBoundingClientRect();
+      const current = document.querySelector('#moves .current').getBoundingClientRect();
+      return { pageY: window.scrollY, inside: current.top >= list.top - 1 && current.bottom <= list.bottom + 1 };
+    });
+    assert.deepEqual(shown, { pageY: 0, inside: true });
+  });
+
+  test('a move clicked at once after the engine\'s reply is taken, while the board still animates', async () => {
+    const page = await openPage();
+    await newGame(page, 'White', '10 s + 0');
+    await clickMove(page, 'e2', 'e4');
+    const centers = {};
+    for (const s of SQUARES) centers[s] = await squareCenter(page, s);
+    for (let ply = 2; ply <= 12; ply += 2) {
+      // The position as soon as the reply is in the list, and the clicks at
+      // once, with no wait for the board's drawing: they land in its animation.
+      const shown = await page.waitForFunction(
+        (k) => document.querySelectorAll('#moves > *').length >= k && document.getElementById('fen').value,
+        ply, { timeout: REPLY_MS, polling: 5 },
+      );
+      const [from, to] = quietMove(await shown.jsonValue());
+      await page.mouse.click(centers[from].x, centers[from].y);
+      await page.mouse.click(centers[to].x, centers[to].y);
+      await waitPlies(page, ply + 1);
+    }
+    replay(await moves(page));
   });
 
   test('the bench in the browser and under Node keeps its node signature', async () => {
