@@ -107,11 +107,11 @@ void insert_line(int* top, int& n, int most, int entry) {
     n = std::min(n + 1, most);
 }
 
-// After a whole iteration: whether no other starts (a mate found, the soft
-// deadline passed, the soft node budget spent since `start_visits`). The
-// deadline waits for the first iteration only.
-bool last_iteration(const SearchLimits& limits, int64_t start_visits) {
-    if (std::abs(root_list[root_best].score) > MATE_THRESHOLD) return true;
+// After a whole iteration: whether no other starts (`decided`: every line
+// shown ends in a mate; the soft deadline passed, the soft node budget spent
+// since `start_visits`). The deadline waits for the first iteration only.
+bool last_iteration(const SearchLimits& limits, int64_t start_visits, bool decided) {
+    if (decided) return true;
     search_clock.wall_grace = false;
     const int64_t soft = search_clock.soft_deadline;
     if (soft != NO_LIMIT && wall_now() >= soft) return true;
@@ -156,7 +156,9 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
             report_line(reporter, i, j);
         }
 
-        if (last_iteration(limits, start_visits)) break;
+        if (last_iteration(limits, start_visits,
+                           std::abs(root_list[root_best].score) > MATE_THRESHOLD))
+            break;
     }
     chosen_score = root_list[root_best].score;
 }
@@ -234,7 +236,10 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
             }
         }
 
-        if (last_iteration(limits, start_visits)) break;
+        // A mate in line 1 leaves the other lines to deepen.
+        const bool decided = std::all_of(
+            top, top + n, [](int j) { return std::abs(root_list[j].score) > MATE_THRESHOLD; });
+        if (last_iteration(limits, start_visits, decided)) break;
     }
     chosen_score = root_list[root_best].score;
 }

@@ -143,15 +143,17 @@ describe('MultiPV lines', () => {
   });
 
   test('mates are claimed line by line, only where the line ends in mate', async () => {
-    // Ra8 and Qd8 both mate at once; the third line does not.
+    // Ra8 and Qd8 both mate at once; the third line mates in three, found as
+    // the search deepens past the first mates (it ends once every line mates).
     const fen = '7k/6pp/8/8/8/8/8/R2Q2K1 w - - 0 1';
     const e = await startUci([['MultiPV', '3']]);
-    const { move, lines } = await go(e, `fen ${fen}`, 'depth 6');
+    const { move, lines } = await go(e, `fen ${fen}`, 'depth 8');
+    assert.ok(byDepth(lines).length > 3, `${byDepth(lines).length} depths`);
     const last = byDepth(lines).at(-1);
     checkLines(fen, last, 3);
     assert.deepEqual(
       last.map((l) => `${l.kind} ${l.kind === 'mate' ? l.score : ''}`),
-      ['mate 1', 'mate 1', 'cp '],
+      ['mate 1', 'mate 1', 'mate 3'],
     );
     assert.ok(['a1a8', 'd1d8'].includes(move));
   });
