@@ -123,6 +123,18 @@ export class AnalysisView {
     );
   }
 
+  // A position where the game is over: the bar shows its result, all of
+  // it to the winner, half each for a draw.
+  showResult(score) {
+    const { bar, fill, barText } = this.el;
+    const share = score === '1-0' ? 1 : score === '0-1' ? 0 : 0.5;
+    bar.dataset.score = score;
+    fill.style.height = `${share * 100}%`;
+    barText.textContent = score === '1/2-1/2' ? '½-½' : score;
+    bar.classList.toggle('black-ahead', share < 0.5);
+    bar.setAttribute('aria-label', `The game is over: ${score}`);
+  }
+
   // The bar's white part grows with White's score: half at 0, nearly all at
   // +10 pawns or a mate for White.
   setBar(score, turn) {

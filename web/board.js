@@ -26,6 +26,20 @@ class MoveMarkers extends Markers {
   }
 }
 
+// The promotion dialog, out of the accessibility tree while it is closed
+// (an empty dialog is all a screen reader would find there).
+class HiddenPromotionDialog extends PromotionDialog {
+  constructor(chessboard, props) {
+    super(chessboard, props);
+    this.promotionDialogGroup.setAttribute('aria-hidden', 'true');
+  }
+  setDisplayState(displayState) {
+    super.setDisplayState(displayState);
+    if (this.isPromotionDialogShown()) this.promotionDialogGroup.removeAttribute('aria-hidden');
+    else this.promotionDialogGroup.setAttribute('aria-hidden', 'true');
+  }
+}
+
 // Marks the last move and a king in check on the squares themselves, again
 // after each redraw of the board.
 class SquareMarks extends Extension {
@@ -65,10 +79,12 @@ export class Board {
         { class: SquareMarks },
         { class: MoveMarkers, props: { autoMarkers: null } },
         { class: Arrows },
-        { class: PromotionDialog, props: { language: 'en' } },
+        { class: HiddenPromotionDialog, props: { language: 'en' } },
         { class: Accessibility, props: { language: 'en', keyboardMoveInput: true, movePieceForm: false } },
       ],
     });
+    this.orientation = this.board.getOrientation(); // the one asked for last
+    this.turning = null; // the turn under way
     this.marks = this.board.getExtension(SquareMarks);
     this.board.enableMoveInput((event) => this.input(event));
   }
@@ -155,10 +171,7 @@ export class Board {
   // Draws a position: its FEN, the last move's squares, the checked king's
   // square, which side is at the bottom, and the best move's arrow.
   draw({ fen, last, check, orientation, arrow }) {
-    if (this.board.getOrientation() !== orientation) {
-      this.clearTargets();
-      this.board.setOrientation(orientation);
-    }
+    this.turnTo(orientation);
     if (this.board.getPosition() !== fen.split(' ')[0]) {
       this.clearTargets();
       this.board.setPosition(fen, !this.instant);
@@ -170,6 +183,18 @@ export class Board {
       this.board.removeArrows();
       if (arrow) this.board.addArrow(ARROW_TYPE.info, arrow.slice(0, 2), arrow.slice(2, 4));
     }
+  }
+
+  // The board turns in its queue, and refuses (with a warning) to be turned
+  // again while it turns: the last orientation asked for waits its turn.
+  turnTo(orientation) {
+    this.orientation = orientation;
+    if (this.turning || this.board.getOrientation() === orientation) return;
+    this.clearTargets();
+    this.turning = this.board.setOrientation(orientation).then(() => {
+      this.turning = null;
+      this.turnTo(this.orientation);
+    });
   }
 
   // Ends a move the player has begun (a new position came in meanwhile).

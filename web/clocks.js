@@ -90,12 +90,11 @@ export class Clocks {
 
   // Puts each clock on its player's edge and shows the times.
   place(orientation) {
-    const r = this.record;
     const bottom = orientation;
     for (const side of ['w', 'b']) {
       const el = this.elements[side];
       const edge = side === bottom ? 'bottom' : 'top';
-      const label = side === r.human ? 'You' : this.game.engineName(true);
+      const label = this.game.playerName(side, true);
       if (el.parentElement !== this.elements[edge]) this.elements[edge].append(el);
       el.dataset.edge = edge;
       el.dataset.label = label;

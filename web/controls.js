@@ -4,7 +4,7 @@
 import { CONTROLS, savePreferences } from './game.js';
 import { FULL, levelLabel, offeredLevels } from './levels.js';
 import { MAX_LINES } from './searches.js';
-import { confirmDiscard, notify } from './messages.js';
+import { confirmDiscard, confirmResign, notify } from './messages.js';
 import { exportTo, loadPgn, setUpFen } from './transfer.js';
 
 const $ = (id) => document.getElementById(id);
@@ -47,7 +47,7 @@ export function wireControls(page) {
       page.render();
     },
     'take-back': () => page.takeBack(),
-    'resign': () => page.resign(),
+    'resign': () => confirmResign() && page.resign(),
     'offer-draw': () => page.offerDraw(),
     'rematch': () => page.rematch(),
     'analyse': () => page.analyseNow(),

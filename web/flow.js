@@ -10,7 +10,7 @@ import { FULL } from './levels.js';
 import { Sounds } from './sounds.js';
 import { Searches } from './searches.js';
 import { render, drawBoard } from './view.js';
-import { notify } from './messages.js';
+import { announce, askSide, notify } from './messages.js';
 
 export const $ = (id) => document.getElementById(id);
 
@@ -156,10 +156,11 @@ export class Page {
     this.afterChange();
   }
 
+  // A finished game stays as it ended: nothing is taken back from it.
   async takeBack() {
-    await this.searches.cancel();
     const r = this.record;
-    if (this.game.plies === 0) return;
+    if (this.game.plies === 0 || r.result) return;
+    await this.searches.cancel();
     // In a game the player's last move goes with the engine's answer.
     let n = 1;
     if (!r.analysing && this.game.plies >= 2 && this.game.turn === r.human) n = 2;
@@ -180,6 +181,7 @@ export class Page {
   }
 
   async resign() {
+    if (this.record.result || this.record.analysing) return;
     this.game.end(this.game.resigned(this.record.human));
     this.sounds.play('end');
     await this.searches.cancel();
@@ -208,6 +210,7 @@ export class Page {
   analyseNow() {
     const r = this.record;
     if (!r.analysing && !r.result) this.clocks.hold();
+    this.board.cancelInput();
     this.game.analyse();
     $('engine-box').open = true;
     this.afterChange();
@@ -219,9 +222,20 @@ export class Page {
     this.afterChange();
   }
 
+  // Plays on from the position shown, the player taking the side chosen;
+  // a finished game is not played on.
   async resume() {
+    const { game, record: r } = this;
+    if (r.result || !r.analysing) return;
+    const ply = this.viewPly ?? game.plies;
+    const where = ply === 0 ? 'the starting position' : `the position after ${game.moveName(ply)}`;
+    const dropped = game.plies - ply;
+    const question = `Play on from ${where}${dropped ? ` (the ${dropped} later plies go)` : ''}: which side do you take?`;
+    const human = await askSide(question);
+    if (!human) return;
     await this.searches.cancel();
-    this.game.resume();
+    this.board.cancelInput();
+    game.resume(ply, human);
     this.clocks.restart();
     this.viewPly = null;
     this.best = null;

@@ -26,7 +26,9 @@ export const moveToUci = (move) => move.from + move.to + (move.promotion ?? '');
 
 // Everything of a game that survives a reload, each field with one writer:
 //   startFen, moves, human, control, level, result, engineScore, analysing,
-//   analysisStopped, flipped: the Game, through its methods below;
+//   analysisStopped, flipped, players (the names of an imported game's
+//   players, {w, b}, or null), comments, nags, variations: the Game,
+//   through its methods below;
 //   clocks {w, b} (milliseconds left) and turnStart (the wall-clock time at
 //   which the side on move began): the Clocks (clocks.js).
 // The page's other modules read the record and never write it.
@@ -46,7 +48,7 @@ export const moveToUci = (move) => move.from + move.to + (move.promotion ?? '');
 function freshRecord(human, control, level, startFen) {
   return {
     startFen, moves: [], human, control, level, analysing: false, analysisStopped: false, flipped: human === 'b',
-    ...startingClocks(CONTROLS[control]), result: null, engineScore: null,
+    ...startingClocks(CONTROLS[control]), result: null, engineScore: null, players: null,
   };
 }
 
@@ -91,6 +93,14 @@ export class Game {
 
   get turn() {
     return this.chess.turn();
+  }
+
+  // The move at `ply` (1 for the first) as the move list and the status name
+  // it: "12... Nf6".
+  moveName(ply) {
+    const before = this.at(ply - 1);
+    const move = this.at(ply).history({ verbose: true }).at(-1);
+    return `${before.moveNumber()}${move.color === 'w' ? '.' : '...'} ${move.san}`;
   }
 
   // A game is running once a move is made, until its result.
@@ -161,21 +171,31 @@ export class Game {
     this.record.engineScore = score;
   }
 
-  // Analysis takes over the board: the result goes until the game resumes.
+  // Analysis takes over the board; a finished game keeps its result.
   analyse() {
     this.record.analysing = true;
     this.record.analysisStopped = false;
-    this.record.result = null;
   }
 
   stopAnalysis() {
     this.record.analysisStopped = true;
   }
 
-  // Back to the game from its last position.
-  resume() {
-    this.record.analysing = false;
-    this.record.result = this.resultOfPosition();
+  // A game not finished goes on from the position after `ply` plies, with the
+  // player on `human`'s side; the moves after it, and their notes, go.
+  resume(ply, human) {
+    const r = this.record;
+    if (r.result) return;
+    if (ply < this.plies) {
+      r.moves.splice(ply);
+      this.replay();
+      dropNotesAfter(r, ply);
+    }
+    r.analysing = false;
+    r.human = human;
+    r.flipped = human === 'b';
+    r.players = null;
+    r.result = this.resultOfPosition();
   }
 
   // A side that has only its king, or king and one minor piece, cannot mate.
@@ -184,8 +204,8 @@ export class Game {
     return !(pieces.length === 0 || (pieces.length === 1 && (pieces[0].type === 'n' || pieces[0].type === 'b')));
   }
 
-  resultOfPosition() {
-    const g = this.chess;
+  // The result the rules give the position `g` (the game's by default), or null.
+  resultOfPosition(g = this.chess) {
     const winner = other(g.turn());
     if (g.isCheckmate()) return { score: winner === 'w' ? '1-0' : '0-1', text: `${NAMES[winner]} wins by checkmate` };
     if (g.isStalemate()) return { score: '1/2-1/2', text: 'Draw by stalemate' };
@@ -222,43 +242,21 @@ export class Game {
     return always ? `TARVIK (full strength, ${FULL_ELO})` : 'TARVIK';
   }
 
-  pgn(date = new Date()) {
+  // The name of `side`'s player, as the PGN and the clocks give it.
+  playerName(side, always = false) {
     const r = this.record;
-    const g = this.at();
-    const c = this.control;
-    const level = levelOf(r.level);
-    g.setHeader('Event', 'TARVIK in the browser');
-    g.setHeader('Date', date.toISOString().slice(0, 10).replaceAll('-', '.'));
-    g.setHeader('White', r.human === 'w' ? 'You' : this.engineName());
-    g.setHeader('Black', r.human === 'b' ? 'You' : this.engineName());
-    g.setHeader(r.human === 'w' ? 'BlackElo' : 'WhiteElo', String(level ? level.elo : FULL_ELO));
-    g.setHeader('TimeControl', c.movetime ? `${c.movetime / 1000}/move` : `${c.base / 1000}+${c.inc / 1000}`);
-    g.setHeader('Result', r.result?.score ?? '*');
-    if (r.result) g.setHeader('Termination', r.result.text);
-    return g.pgn();
+    if (r.players) return r.players[side] === '?' && always ? NAMES[side] : r.players[side];
+    return side === r.human ? 'You' : this.engineName(always);
   }
 
-  // Reads PGN text: the game's start, its moves and the side on move at its
-  // end. Throws with a reason on text that is no game.
-  static parsePgn(text) {
-    const g = new Chess();
-    try {
-      g.loadPgn(text.trim());
-    } catch (e) {
-      throw new Error(`that PGN cannot be read: ${e.message.replace(/^Invalid .*?: /, '')}`);
-    }
-    const history = g.history({ verbose: true });
-    return { startFen: history.length ? history[0].before : g.fen(), moves: history.map(moveToUci), turn: g.turn() };
-  }
-
-  // Takes a parsed game for analysis (stopped), to be browsed or played on
-  // from its last position with the side on move.
-  adopt({ startFen, moves, turn }) {
-    this.reset(turn, this.record.control, this.record.level, startFen);
-    for (const m of moves) this.move(uciToMove(m));
-    this.record.flipped = turn === 'b';
+  // Takes a parsed game for analysis (stopped), seen from `side`'s edge, to
+  // be browsed, or played on (resume) from a position of it.
+  adopt({ startFen, moves, players, comments, nags, variations }, side) {
+    this.reset(side, this.record.control, this.record.level, startFen);
     this.record.analysing = true;
     this.record.analysisStopped = true;
+    for (const m of moves) this.move(uciToMove(m));
+    Object.assign(this.record, { players, comments, nags, variations });
   }
 
   save() {
@@ -287,6 +285,14 @@ export class Game {
       return false;
     }
   }
+}
+
+// Drops the notes of `line` that belong to its moves after `ply`.
+function dropNotesAfter(line, ply) {
+  for (const key of ['comments', 'nags']) {
+    for (const i of Object.keys(line[key] ?? {})) if (Number(i) > ply) delete line[key][i];
+  }
+  if (line.variations) line.variations = line.variations.filter((v) => v.ply <= ply);
 }
 
 // The player's settings beside the game: sound, lines, the thinking shown.

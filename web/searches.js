@@ -3,7 +3,7 @@
 import { uciToMove } from './game.js';
 import { Engine, ENGINE_SCRIPTS, parseInfo } from './engine.js';
 import { FULL } from './levels.js';
-import { notify } from './messages.js';
+import { announce, notify } from './messages.js';
 
 export const MAX_LINES = 5;
 
@@ -84,7 +84,9 @@ export class Searches {
       return;
     }
     if (score) this.game.noteEngineScore(score);
-    if (!page.play(uciToMove(move)) && !this.game.record.result) {
+    if (page.play(uciToMove(move))) {
+      announce(`TARVIK played ${this.game.moveName(this.game.plies)}`);
+    } else if (!this.game.record.result) {
       notify(`The engine answered ${move}, which is not a legal move here`);
     }
   }
@@ -98,7 +100,10 @@ export class Searches {
     const root = this.game.at(ply);
     page.analysis.start(root.fen());
     page.render();
-    if (root.isGameOver()) return;
+    if (root.isGameOver()) {
+      page.analysis.showResult(this.game.resultOfPosition(root).score);
+      return;
+    }
     this.setOptions(true);
     await this.engine.search(this.game.positionCommand(ply), 'go infinite',
       (line) => token === this.token && page.analysis.info(line));

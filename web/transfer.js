@@ -1,9 +1,9 @@
 // Games and positions in and out: a FEN set up, a PGN loaded, and the PGN or
 // FEN of what is shown copied out.
 import { Chess, validateFen } from './vendor/chess.js/chess.js';
-import { Game } from './game.js';
+import { gamePgn, parsePgn, countNotes } from './pgn.js';
 import { chessJsReason, engineReason, refusalText } from './refusals.js';
-import { confirmDiscard, notify } from './messages.js';
+import { ask, askSide, confirmDiscard, inform, notify } from './messages.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -25,33 +25,47 @@ export async function setUpFen(page) {
     if (refusal) notify(refusalText(engineReason(refusal)));
     return;
   }
-  // During analysis the new position is analysed in turn.
-  const r = page.record;
-  await page.newGame(r.human, fen, r.analysing && !r.analysisStopped);
+  const side = await askSide('Set up this position: which side do you take?', [{ value: 'analyse', label: 'Just analyse' }]);
+  if (!side) {
+    page.afterChange();
+    return;
+  }
+  // Analysed, the side on move is the player's, and the engine never moves.
+  const analysing = side === 'analyse';
+  await page.newGame(analysing ? fen.split(' ')[1] : side, fen, analysing);
 }
 
 export async function loadPgn(page, text) {
   let parsed;
   try {
-    parsed = Game.parsePgn(text);
+    parsed = parsePgn(text);
   } catch (e) {
     notify(`PGN refused: ${e.message}`);
     return;
   }
   if (!confirmDiscard(page.game)) return;
+  const named = (side, colour) => (parsed.players[side] === '?' ? colour : `${colour} (${parsed.players[side]})`);
+  const side = await ask('Open the game from whose side?', [{ value: 'w', label: named('w', 'White') }, { value: 'b', label: named('b', 'Black') }]);
+  if (!side) return;
   await page.searches.cancel();
   page.board.cancelInput();
-  page.game.adopt(parsed);
+  page.game.adopt(parsed, side);
   page.viewPly = null;
   page.best = null;
   page.analysis.clear();
   page.engine.send('ucinewgame');
   page.afterChange();
-  notify(`Game loaded, ${parsed.moves.length} plies: browse it, Analyse it, or Resume game to play on`);
+  const { variations, comments } = countNotes(parsed);
+  const kept = [plural(variations, 'side line'), plural(comments, 'comment')].filter(Boolean).join(' and ');
+  inform(`Game loaded, ${parsed.moves.length} plies${kept ? ` (${kept} kept with it)` : ''}: browse it, Analyse it, or Resume game to play on`);
+}
+
+function plural(n, word) {
+  return n === 0 ? '' : `${n} ${word}${n === 1 ? '' : 's'}`;
 }
 
 export function exportText(page, kind) {
-  return kind === 'pgn' ? page.game.pgn() : page.shown().fen();
+  return kind === 'pgn' ? gamePgn(page.game) : page.shown().fen();
 }
 
 export function exportTo(page, kind) {

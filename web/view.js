@@ -13,16 +13,16 @@ function statusText(page) {
   if (viewPly !== null) {
     const total = `ply ${viewPly} of ${game.plies}`;
     if (viewPly === 0) return `Viewing the starting position (${total})`;
-    const move = game.at(viewPly).history({ verbose: true }).at(-1);
-    const number = game.at(viewPly - 1).moveNumber();
-    return `Viewing the position after ${number}${move.color === 'w' ? '.' : '...'} ${move.san} (${total})`;
+    return `Viewing the position after ${game.moveName(viewPly)} (${total})`;
   }
-  if (r.result) return `${r.result.text} (${r.result.score})`;
+  const result = r.result ? `${r.result.text} (${r.result.score})` : null;
+  if (result && !r.analysing) return result;
   if (!page.searches.ready) return 'Starting the engine…';
   const shown = game.chess;
   if (r.analysing) {
-    if (shown.isGameOver()) return 'Analysis: the game is over in this position';
-    return r.analysisStopped ? 'Analysis stopped' : 'Analysing…';
+    const state = shown.isGameOver() ? 'Analysis: the game is over in this position'
+      : r.analysisStopped ? 'Analysis stopped' : 'Analysing…';
+    return result ? `${state} (the game: ${result})` : state;
   }
   const check = shown.isCheck() ? ' (check)' : '';
   return game.turn === r.human ? `Your move${check}` : `TARVIK is thinking${check}…`;
@@ -53,12 +53,14 @@ function drawMoves(page) {
   list.replaceChildren(
     ...history.map((move, i) => {
       const b = document.createElement('button');
+      const white = move.color === 'w';
       b.textContent = move.san;
-      b.setAttribute('aria-label', move.san);
+      b.setAttribute('aria-label', `${number}${white ? '.' : '...'} ${white ? 'White' : 'Black'}: ${move.san}`);
       b.dataset.ply = String(i + 1);
-      b.className = `move ${move.color === 'w' ? 'white' : 'black'}${current === i + 1 ? ' current' : ''}`;
-      b.dataset.number = move.color === 'w' ? `${number}.` : i === 0 ? `${number}...` : '';
-      if (move.color === 'b') number++;
+      b.className = `move ${white ? 'white' : 'black'}${current === i + 1 ? ' current' : ''}`;
+      if (current === i + 1) b.setAttribute('aria-current', 'true');
+      b.dataset.number = white ? `${number}.` : i === 0 ? `${number}...` : '';
+      if (!white) number++;
       return b;
     }),
   );
@@ -85,12 +87,15 @@ export function render(page) {
   const playing = !r.analysing && !r.result && page.searches.ready;
   $('analyse').disabled = r.analysing && !r.analysisStopped;
   $('stop').disabled = !r.analysing || r.analysisStopped;
-  $('resume').disabled = !r.analysing;
+  // A finished game is analysed, never played on or taken back.
+  $('resume').disabled = !r.analysing || Boolean(r.result);
   $('move-now').disabled = !game.engineToMove();
-  $('take-back').disabled = game.plies === 0;
+  $('take-back').disabled = game.plies === 0 || Boolean(r.result);
   $('resign').disabled = !playing;
   $('offer-draw').disabled = !playing;
-  $('rematch').disabled = !r.result || r.analysing;
+  $('rematch').disabled = !r.result;
   $('evalbar').hidden = !r.analysing;
+  // The bar turns with the board: the side at the bottom fills from the bottom.
+  $('evalbar').dataset.orientation = orientation === COLOR.black ? 'black' : 'white';
   if (page.exported) $('export').value = exportText(page, page.exported);
 }

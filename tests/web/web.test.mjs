@@ -59,9 +59,11 @@ async function openPage({ viewport, init } = {}) {
   const page = await context.newPage();
   if (init) await page.addInitScript(init);
   page.errors = [];
+  page.warnings = []; // the console's warnings and errors
   page.dialogs = [];
   page.confirmAnswer = true;
   page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => ['warning', 'error'].includes(m.type()) && page.warnings.push(m.text()));
   page.on('dialog', (d) => {
     page.dialogs.push(d.message());
     return page.confirmAnswer ? d.accept() : d.dismiss();
@@ -107,11 +109,27 @@ async function gameAfterFirstMove(from, to) {
   return page;
 }
 
-// Sets `text` up; unless it is to be refused, waits until the page shows it.
-async function setUp(page, text, { refused = false } = {}) {
+// Answers the page's question with the button named `name`.
+async function choose(page, name) {
+  await page.locator('#choice[open]').getByRole('button', { name, exact: true }).click();
+}
+
+// Sets `text` up, playing the side `as` ('White' or 'Black', by default the
+// side on move) or 'analyse'; unless it is to be refused, waits until the
+// page shows it.
+async function setUp(page, text, { refused = false, as } = {}) {
   await page.fill('#fen-input', text);
   await page.getByRole('button', { name: 'Set up', exact: true }).click();
-  if (!refused) await page.waitForFunction((f) => document.getElementById('fen').value === f, text, { timeout: REPLY_MS });
+  if (refused) return;
+  const side = as ?? (text.split(' ')[1] === 'b' ? 'Black' : 'White');
+  await choose(page, side === 'analyse' ? 'Just analyse' : `Play as ${side}`);
+  await page.waitForFunction((f) => document.getElementById('fen').value === f, text, { timeout: REPLY_MS });
+}
+
+// Resume game, the player taking `side` ('White' or 'Black').
+async function resume(page, side) {
+  await page.getByRole('button', { name: 'Resume game', exact: true }).click();
+  await choose(page, `Play as ${side}`);
 }
 
 function center(box) {
@@ -387,12 +405,12 @@ describe('the page in a browser', () => {
   test('the thinking gives a mate from White\'s side, for either side to move', async () => {
     const page = await openPage();
     await page.getByRole('button', { name: 'Analyse', exact: true }).click();
-    // A position set up during analysis is analysed in turn.
+    // A position set up for analysis is analysed.
     for (const [start, expected] of [
       ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', /^depth \d+ {2}White mates in 1 .* 1\. Ra8#$/],
       ['r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1', /^depth \d+ {2}Black mates in 1 .* 1\.\.\. Ra1#$/],
     ]) {
-      await setUp(page, start);
+      await setUp(page, start, { as: 'analyse' });
       await page.waitForFunction(
         ([source]) => [...document.querySelectorAll('#thinking > *')].some((l) => new RegExp(source).test(l.textContent)),
         [expected.source], { timeout: REPLY_MS });
@@ -553,6 +571,9 @@ describe('the page in a browser', () => {
     await page.focus('#fen-input');
     await page.keyboard.type('7k/8/8/8/8/8/R7/1R4K1 w - - 0 1');
     await page.keyboard.press('Enter');
+    // The question takes the focus: Enter on its first answer, White.
+    await page.waitForSelector('#choice[open]');
+    await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('fen').value.startsWith('7k/'), null, { timeout: REPLY_MS });
     await waitStatus(page, /^Your move/);
     await boardDrawn(page);
@@ -676,14 +697,14 @@ describe('the page in a browser', () => {
       ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', '#1', 'a1a8'],
       ['r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1', '#-1', 'a8a1'],
     ]) {
-      await setUp(page, start);
+      await setUp(page, start, { as: 'analyse' });
       await page.waitForFunction(([s, m]) => document.getElementById('evalbar').dataset.score === s &&
         document.querySelector('#lines > *')?.dataset.move === m, [score, move], { timeout: REPLY_MS });
     }
     await page.getByRole('button', { name: 'Stop', exact: true }).click();
     await waitStatus(page, /^Analysis stopped/);
     // Back in the game, the bar and the arrow go.
-    await page.getByRole('button', { name: 'Resume game', exact: true }).click();
+    await resume(page, 'White');
     assert.equal(await page.isVisible('#evalbar'), false);
     assert.deepEqual((await analysisShown(page)).arrows, []);
   });
@@ -704,6 +725,7 @@ describe('the page in a browser', () => {
     assert.deepEqual(await moves(page), []);
     await page.fill('#pgn-input', PGN);
     await page.getByRole('button', { name: 'Load PGN', exact: true }).click();
+    await choose(page, 'Black (Ben)');
     await waitStatus(page, /^Game loaded, 7 plies/);
     const list = ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6', 'Ba4'];
     assert.deepEqual(await moves(page), list);
@@ -716,8 +738,8 @@ describe('the page in a browser', () => {
     await waitStatus(page, /^Viewing the position after 2\.\.\. Nc6 \(ply 4 of 7\)/);
     assert.equal(await fen(page), replay(list.slice(0, 4)).fen());
     await page.getByRole('button', { name: 'Last', exact: true }).click();
-    // Played on: the player has the side on move (Black), the engine the other.
-    await page.getByRole('button', { name: 'Resume game', exact: true }).click();
+    // Played on: the player takes Black, the engine the other side.
+    await resume(page, 'Black');
     await waitStatus(page, /^Your move/);
     await clickMove(page, 'b7', 'b5');
     await waitPlies(page, 9);
@@ -918,6 +940,7 @@ describe('the page in a browser', () => {
       document.getElementById('pgn-input').value = text;
       document.getElementById('pgn-load').click();
     }, LONG_PGN);
+    await choose(page, 'White');
     await waitPlies(page, 60);
     await page.evaluate(() => {
       document.activeElement?.blur();
@@ -952,6 +975,211 @@ describe('the page in a browser', () => {
       await waitPlies(page, ply + 1);
     }
     replay(await moves(page));
+  });
+
+  const button = (page, name) => page.getByRole('button', { name, exact: true });
+
+  test('a finished game stays finished: after resignation, time or mate nothing plays it on, analysis still works', async () => {
+    const page = await openPage();
+    const ends = [
+      ['resignation', '1 s per move', async () => {
+        await clickMove(page, 'e2', 'e4');
+        await waitPlies(page, 2);
+        await button(page, 'Resign').click();
+      }, /^Black wins by resignation \(0-1\)/],
+      // White's clock starts with White's first move and runs out.
+      ['time', '10 s + 0', async () => {
+        await clickMove(page, 'e2', 'e4');
+        await waitPlies(page, 2);
+      }, /^Black wins on time \(0-1\)/],
+      ['mate', '1 s per move', async () => {
+        await setUp(page, '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1');
+        await clickMove(page, 'a1', 'a8');
+      }, /^White wins by checkmate \(1-0\)/],
+    ];
+    for (const [how, control, end, result] of ends) {
+      await newGame(page, 'White', control);
+      await end();
+      await waitStatus(page, result);
+      const list = await moves(page);
+      assert.equal(await page.isDisabled('#take-back'), true, how);
+      await button(page, 'Analyse').click();
+      await waitStatus(page, new RegExp(`^Analys.*\\(the game: ${result.source.slice(1)}`));
+      assert.deepEqual(await page.$$eval('#resume, #take-back', (bs) => bs.map((b) => b.disabled)), [true, true], how);
+      // The positions of the game can be analysed.
+      await button(page, 'First').click();
+      await page.waitForSelector('#lines > *', { timeout: REPLY_MS });
+      await button(page, 'Stop').click();
+      await page.evaluate(() => window.tarvikPage.engineIdle());
+      assert.deepEqual(await moves(page), list, how);
+      assert.equal(await page.isDisabled('#rematch'), false, how);
+    }
+  });
+
+  test('set-up asks for the player\'s side, or analysis, where the engine never moves', async () => {
+    const page = await openPage();
+    await page.selectOption('#control', { label: '1 s per move' });
+    const start = 'r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3';
+    // Analysed: no move is made, the analysis runs.
+    await setUp(page, start, { as: 'analyse' });
+    await page.waitForSelector('#lines > *', { timeout: REPLY_MS });
+    assert.deepEqual(await moves(page), []);
+    assert.match(await status(page), /^Analysing/);
+    // Black in a position with White on move: the engine plays White's move.
+    await setUp(page, start, { as: 'Black' });
+    await waitPlies(page, 1);
+    await waitStatus(page, /^Your move/);
+    assert.equal(await page.getAttribute('#clock-black', 'data-edge'), 'bottom');
+    // Called off, nothing changes.
+    const before = await fen(page);
+    await page.fill('#fen-input', new Chess().fen());
+    await button(page, 'Set up').click();
+    await choose(page, 'Cancel');
+    assert.equal(await fen(page), before);
+  });
+
+  test('resume plays on from the position shown, with the side chosen', async () => {
+    const page = await openPage();
+    await page.selectOption('#control', { label: '1 s per move' });
+    await page.fill('#pgn-input', PGN);
+    await button(page, 'Load PGN').click();
+    await choose(page, 'White (Anna)');
+    await waitStatus(page, /^Game loaded/);
+    await page.locator('#moves > *').nth(3).click();
+    await waitStatus(page, /\(ply 4 of 7\)/);
+    // Called off, the game stays whole.
+    await button(page, 'Resume game').click();
+    assert.match(await page.textContent('#choice-text'), /^Play on from the position after 2\.\.\. Nc6 \(the 3 later plies go\)/);
+    await choose(page, 'Cancel');
+    assert.equal((await moves(page)).length, 7);
+    await resume(page, 'White');
+    await waitStatus(page, /^Your move/);
+    assert.deepEqual(await moves(page), ['e4', 'e5', 'Nf3', 'Nc6']);
+    await clickMove(page, 'f1', 'c4');
+    await waitPlies(page, 6);
+    replay(await moves(page));
+    assert.equal(await page.getAttribute('#clock-white', 'data-label'), 'You');
+  });
+
+  test('the evaluation bar turns with the board: the side at the bottom fills from the bottom', async () => {
+    const page = await openPage();
+    await button(page, 'Analyse').click();
+    await page.waitForFunction(() => document.getElementById('evalbar').dataset.score !== '', null, { timeout: REPLY_MS });
+    // Where White's part of the bar (the fill) meets the bar's edges.
+    const fill = () => page.evaluate(() => {
+      const bar = document.getElementById('evalbar');
+      const b = bar.getBoundingClientRect();
+      const f = bar.querySelector('.fill').getBoundingClientRect();
+      return { orientation: bar.dataset.orientation, atBottom: Math.abs(f.bottom - b.bottom) < 1, atTop: Math.abs(f.top - b.top) < 1 };
+    });
+    assert.deepEqual(await fill(), { orientation: 'white', atBottom: true, atTop: false });
+    await button(page, 'Flip').click();
+    await page.waitForFunction(() => document.getElementById('evalbar').dataset.orientation === 'black');
+    assert.deepEqual(await fill(), { orientation: 'black', atBottom: false, atTop: true });
+  });
+
+  test('a screen reader hears the engine\'s move, reads the moves by number and colour, and finds no closed dialog', async () => {
+    const page = await gameAfterFirstMove('e2', 'e4');
+    const reply = (await moves(page))[1];
+    assert.equal(await page.textContent('#announce'), `TARVIK played 1... ${reply}`);
+    assert.equal(await page.getAttribute('#announce', 'aria-live'), 'polite');
+    assert.deepEqual(await page.$$eval('#moves > *', (bs) => bs.map((b) => b.getAttribute('aria-label'))),
+      ['1. White: e4', `1... Black: ${reply}`]);
+    // The promotion dialog is there for the screen reader only while it is open.
+    await setUp(page, '8/P6k/8/8/8/8/6KP/8 w - - 0 1');
+    assert.equal(await page.getByRole('dialog').count(), 0);
+    await clickMove(page, 'a7', 'a8');
+    await page.waitForSelector('#board .promotion-dialog-button-group[data-piece="wq"]');
+    assert.equal(await page.getByRole('dialog').count(), 1);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('#board .promotion-dialog-button-group'));
+    assert.equal(await page.getByRole('dialog').count(), 0);
+  });
+
+  test('the board\'s focus frame shows for the keyboard\'s focus only', async () => {
+    const page = await openPage();
+    await boardDrawn(page);
+    const frame = () => page.evaluate(() => {
+      const indicator = document.querySelector('#board .keyboard-focus-indicator');
+      return indicator.querySelector('.keyboard-focus') !== null && getComputedStyle(indicator).display !== 'none';
+    });
+    // A click on an empty square gives the board the focus.
+    await square(page, 'e4').click();
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#board') !== null), true);
+    assert.equal(await frame(), false, 'a click shows no frame');
+    await page.focus('#move-input');
+    await page.keyboard.press('Shift+Tab');
+    await page.waitForFunction(() => document.activeElement.closest('#board') !== null);
+    assert.equal(await frame(), true, 'the keyboard shows it');
+  });
+
+  test('resign asks first; an imported game names its players, opens from the side chosen and keeps its notes', async () => {
+    const page = await gameAfterFirstMove('e2', 'e4');
+    page.confirmAnswer = false;
+    await button(page, 'Resign').click();
+    assert.equal(page.dialogs.at(-1), 'Resign this game?');
+    assert.match(await status(page), /^Your move/);
+    page.confirmAnswer = true;
+    await page.fill('#pgn-input', 'this is no game');
+    await button(page, 'Load PGN').click();
+    await waitStatus(page, /^PGN refused/);
+    const refusedColour = await page.$eval('#status', (e) => getComputedStyle(e).color);
+    await page.fill('#pgn-input', PGN);
+    await button(page, 'Load PGN').click();
+    await choose(page, 'Black (Ben)');
+    await waitStatus(page, /^Game loaded, 7 plies \(1 side line and 1 comment kept with it\)/);
+    assert.notEqual(await page.$eval('#status', (e) => getComputedStyle(e).color), refusedColour);
+    const places = await clockPlaces(page);
+    assert.deepEqual([places.white.label, places.white.above, places.black.label, places.black.below], ['Anna', true, 'Ben', true]);
+    const record = await page.evaluate(() => JSON.parse(localStorage.getItem('tarvik-game')));
+    assert.deepEqual([record.comments, record.variations], [{ 1: 'a comment' }, [{ ply: 6, moves: ['g8f6', 'e1g1'] }]]);
+    await button(page, 'Copy PGN').click();
+    assert.match(await page.inputValue('#export'), /\[White "Anna"\]\n\[Black "Ben"\]/);
+  });
+
+  test('the PGN gives the time control in PGN\'s own forms', async () => {
+    const page = await openPage();
+    for (const [label, tags] of [
+      ['10 s + 0', ['[TimeControl "10"]']],
+      ['3 min + 2 s', ['[TimeControl "180+2"]']],
+      ['1 s per move', ['[TimeControl "-"]', '[TimePerMove "1 s"]']],
+    ]) {
+      await page.selectOption('#control', { label });
+      await button(page, 'Copy PGN').click();
+      const pgn = await page.inputValue('#export');
+      assert.deepEqual(pgn.split('\n').filter((l) => /^\[Time/.test(l)), tags, label);
+    }
+  });
+
+  test('analysis of a mate deepens its other lines; a finished position\'s bar shows the result; no library warnings', async () => {
+    const page = await openPage();
+    await page.selectOption('#multipv', '3');
+    await setUp(page, '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', { as: 'analyse' });
+    await page.waitForFunction(
+      () => [...document.querySelectorAll('#thinking > *')].some((l) => /^depth ([5-9]|\d\d) /.test(l.textContent)),
+      null, { timeout: REPLY_MS });
+    await page.waitForFunction(() => document.querySelectorAll('#lines > *').length === 3, null, { timeout: REPLY_MS });
+    // The mate played: the bar shows the result.
+    await clickMove(page, 'a1', 'a8');
+    await page.waitForFunction(() => document.getElementById('evalbar').dataset.score === '1-0', null, { timeout: REPLY_MS });
+    assert.equal(await page.textContent('#evalbar .bar-text'), '1-0');
+    // A new game, the board turned and back, a move by drag and one by clicks.
+    await newGame(page, 'White', '1 s per move');
+    const turned = (white) => page.waitForFunction((w) => {
+      const y = (s) => document.querySelector(`rect[data-square="${s}"]`).getBoundingClientRect().y;
+      return (y('a1') > y('a8')) === w;
+    }, white, { timeout: REPLY_MS });
+    for (const white of [false, true]) {
+      await button(page, 'Flip').click();
+      await turned(white);
+      await boardDrawn(page);
+    }
+    await dragMove(page, 'e2', 'e4');
+    await waitPlies(page, 2);
+    await waitStatus(page, /^Your move/);
+    await clickMove(page, 'd2', 'd3');
+    await waitPlies(page, 4);
+    assert.deepEqual(page.warnings, []);
   });
 
   test('the bench in the browser and under Node keeps its node signature', async () => {
