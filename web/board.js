@@ -87,6 +87,9 @@ export class Board {
     this.turning = null; // the turn under way
     this.marks = this.board.getExtension(SquareMarks);
     this.board.enableMoveInput((event) => this.input(event));
+    this.byKeyboard = false; // whether the move being made came from the keys
+    element.addEventListener('pointerdown', () => (this.byKeyboard = false), true);
+    element.addEventListener('keydown', () => (this.byKeyboard = true), true);
   }
 
   // The board asks when a move starts and when it is to be made; the move is
@@ -116,8 +119,10 @@ export class Board {
         // click with it. Without it, the next move can start at once.
         event.animate = false;
         const { from, to, color } = legal[0];
-        if (legal[0].promotion) {
-          setTimeout(() => this.promote(from, to, color));
+        if (legal[0].promotion || this.byKeyboard) {
+          // The keyboard's input keeps no state that waits for animations,
+          // and tells a screen reader of the move only when the board makes it.
+          setTimeout(() => (legal[0].promotion ? this.promote(from, to, color) : this.rules.play({ from, to })));
           return true;
         }
         // The board would finish the move itself, and take no new input until

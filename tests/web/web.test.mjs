@@ -687,9 +687,13 @@ describe('the page in a browser', () => {
     const afterE4 = replay(['e4']).fen();
     await waitAnalysis(page, afterE4, lines, 1);
     await page.getByRole('button', { name: 'Take back', exact: true }).click();
-    // A line clicked is played.
-    const first = (await waitAnalysis(page, new Chess().fen(), lines, 1)).lines[0];
-    await page.locator('#lines > *').first().click();
+    // A line clicked is played (its move read as it is clicked: the next
+    // depth may reorder the lines in between).
+    await waitAnalysis(page, new Chess().fen(), lines, 1);
+    const first = await page.locator('#lines > *').first().evaluate((line) => {
+      line.click();
+      return line.dataset.move;
+    });
     await waitPlies(page, 1);
     assert.equal(replay(await moves(page)).history({ verbose: true })[0].lan, first);
     // Mates from White's side, for either side to move.
