@@ -76,7 +76,7 @@ function checkLines(fen, group, n) {
 }
 
 describe('MultiPV lines', () => {
-  test('the five options are declared in the standard form', async () => {
+  test('the six options are declared in the standard form', async () => {
     const e = await startTarvik();
     e.send('uci');
     const m = await e.expect('uciok\n');
@@ -86,6 +86,7 @@ describe('MultiPV lines', () => {
       'option name UCI_Elo type spin default 1700 min 600 max 1700',
       'option name Skill Level type spin default 20 min 0 max 20',
       'option name Seed type spin default 0 min 0 max 2147483647',
+      'option name UCI_ShowWDL type check default false',
     ]) {
       assert.ok(m.before.includes(`\n${line}\n`), line);
     }

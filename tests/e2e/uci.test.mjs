@@ -390,3 +390,47 @@ test('bestmove is the first move of the last line shown before it', async () => 
   }
   assert.equal(unlikeFirst, cases.length, 'in every case the line before shows another move');
 });
+
+test('UCI_ShowWDL puts the chances in permille after every score, and only while it is on', async () => {
+  const e = await startUci();
+  const WDL = / score (?:cp|mate) -?\d+ wdl (\d+) (\d+) (\d+)(?: lowerbound| upperbound)? nodes /;
+  // Off by default: the lines stay as they were.
+  e.send('position startpos moves e2e4');
+  assert.ok((await go(e, 'depth 3')).info.every((l) => INFO.test(l)));
+  e.send('setoption name UCI_ShowWDL value true');
+  for (const [position, limits, check] of [
+    // A level position: about as many wins as losses.
+    ['startpos', 'depth 4', ([w, , l]) => Math.abs(w - l) < 100],
+    // A queen up for the side to move, and a queen down.
+    ['fen 4k3/8/8/8/8/8/3Q4/4K3 w - - 0 1', 'depth 4', ([w]) => w > 900],
+    ['fen 4k3/8/8/8/8/8/3Q4/4K3 b - - 0 1', 'depth 4', ([, , l]) => l > 900],
+    // A mate in one is won, with mate or not; MultiPV's lines carry it too.
+    ['fen 6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1', 'depth 4', (wdl, line) => !/mate/.test(line) || wdl.join() === '1000,0,0'],
+    ['fen 6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1', 'mate 1', (wdl) => wdl.join() === '1000,0,0'],
+  ]) {
+    e.send(`position ${position}`);
+    const { info } = await go(e, limits);
+    const scored = info.filter((l) => / score /.test(l));
+    assert.ok(scored.length > 0, position);
+    for (const line of scored) {
+      const m = WDL.exec(line);
+      assert.ok(m, line);
+      const wdl = m.slice(1).map(Number);
+      assert.equal(wdl[0] + wdl[1] + wdl[2], 1000, line);
+      assert.ok(check(wdl, line), `${position}: ${line}`);
+    }
+  }
+  e.send('setoption name MultiPV value 2');
+  e.send('position startpos');
+  const lines = (await go(e, 'depth 3')).info.filter((l) => / multipv /.test(l));
+  assert.ok(lines.length >= 2 && lines.every((l) => WDL.test(l)), lines.join('\n'));
+  e.send('setoption name MultiPV value 1');
+  // No legal move: the result is known.
+  e.send('position fen 6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1 moves a1a8');
+  assert.deepEqual((await go(e, 'depth 3')).info, ['info depth 0 score mate 0 wdl 0 0 1000']);
+  e.send('position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1');
+  assert.deepEqual((await go(e, 'depth 3')).info, ['info depth 0 score cp 0 wdl 0 1000 0']);
+  e.send('setoption name UCI_ShowWDL value false');
+  e.send('position startpos');
+  assert.ok((await go(e, 'depth 3')).info.every((l) => INFO.test(l)));
+});

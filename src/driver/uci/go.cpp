@@ -244,7 +244,10 @@ void run_search(const GoLimits& g, const SearchLimits& limits) {
     if (position_refused()) {
         log_printf("info string no position is set up, so no move\n");
     } else if (root_count == 0) {
-        log_printf("info depth 0 score %s\n", in_check() ? "mate 0" : "cp 0");
+        // Mated or stalemated: the result is known, whatever the model says.
+        log_printf("info depth 0 score %s", in_check() ? "mate 0" : "cp 0");
+        if (option_value(SHOW_WDL)) log_printf(in_check() ? " wdl 0 0 1000" : " wdl 0 1000 0");
+        log_printf("\n");
     } else if (g.mate > 0) {
         const int moves = int(std::min<int64_t>(g.mate, INT_MAX));
         const MateStatus found = solve_mate(moves, limits, reporter);

@@ -37,6 +37,7 @@ constexpr OptionSpec OPTION_SPECS[] = {
      nullptr},
     {SKILL_LEVEL, "Skill Level", OptionType::SPIN, SKILL_LEVEL_FULL, 0, SKILL_LEVEL_FULL, nullptr},
     {SEED, "Seed", OptionType::SPIN, 0, 0, INT_MAX, start_choices},
+    {SHOW_WDL, "UCI_ShowWDL", OptionType::CHECK, 0, 0, 0, nullptr},
 };
 
 // Every option has its row, at the place of its OptionIndex: a row out of

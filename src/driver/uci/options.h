@@ -31,6 +31,8 @@ enum OptionIndex {
     // The limited levels' choices: 0 is a new sequence each game, any other
     // number the same sequence from each ucinewgame and each setting.
     SEED,
+    // Every score of an info line followed by its win, draw and loss chances.
+    SHOW_WDL,
     OPTION_COUNT
 };
 

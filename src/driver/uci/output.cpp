@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "driver/uci/options.h"
+#include "eval/win_chance.h"
 #include "notation/notation.h"
 #include "position/make_move.h"
 #include "search/think.h"
@@ -97,6 +98,14 @@ void print_score(int score) {
     } else {
         log_printf(" score cp %ld", std::lround(score / 3.0));
     }
+    // A mate score is a sure result, shown as mate or not.
+    if (score > MATE_THRESHOLD) {
+        print_wdl(WDL_MATE_CP);
+    } else if (score < -MATE_THRESHOLD) {
+        print_wdl(-WDL_MATE_CP);
+    } else {
+        print_wdl(int(std::lround(score / 3.0)));
+    }
 }
 
 // One info line: the root entry's score and line, "multipv N" where the GUI
@@ -160,6 +169,7 @@ void print_mate_found(const SearchUpdate& u) {
     line_to_uci(u.move, u.line, true);
     keep_shown_line();
     log_printf("info depth %d score mate %d", u.depth, (u.depth + 1) / 2);
+    print_wdl(WDL_MATE_CP);
     print_counters(u);
     log_printf(" hashfull %d pv%s\n", u.hashfull, out.pv_text);
 }
@@ -191,6 +201,12 @@ SearchReporter uci_reporter(SearchEvent (*poll)()) {
         .root_move = print_root_move,
         .numbered_line = print_numbered_info,
     };
+}
+
+void print_wdl(int cp) {
+    if (!option_value(SHOW_WDL)) return;
+    const Wdl w = wdl_of(cp, board_material());
+    log_printf(" wdl %d %d %d", w.win, w.draw, w.loss);
 }
 
 void start_search_output() {

@@ -27,7 +27,7 @@ const COUNTERS = {
   cpuload: 0,
 };
 const PERMILLE = new Set(['hashfull', 'cpuload']);
-const INFO_WORDS = new Set([...Object.keys(COUNTERS), 'score', 'pv', 'currmove', 'refutation', 'currline', 'string']);
+const INFO_WORDS = new Set([...Object.keys(COUNTERS), 'score', 'wdl', 'pv', 'currmove', 'refutation', 'currline', 'string']);
 const OPTION_TYPES = new Set(['check', 'spin', 'combo', 'button', 'string']);
 
 // The chess.js move that the UCI text names in `chess`, or undefined.
@@ -64,6 +64,17 @@ export function parseInfo(words) {
         throw new Error(`score needs cp or mate and a number, not ${kind} ${value}`);
       }
       info.score = { kind, value: Number(value) };
+      if (words[i] === 'lowerbound' || words[i] === 'upperbound') info.score.bound = words[i++];
+    } else if (key === 'wdl') {
+      // Win, draw and loss in permille, right after the score.
+      const wdl = words.slice(i, i + 3);
+      i += 3;
+      if (!('score' in info) || wdl.length < 3 || !wdl.every((w) => CARD.test(w)) ||
+          wdl.reduce((s, w) => s + Number(w), 0) !== 1000) {
+        throw new Error(`wdl needs three permille figures summing to 1000 after the score, not ${wdl.join(' ')}`);
+      }
+      info.wdl = wdl.map(Number);
+      // A bound follows the wdl where both are shown.
       if (words[i] === 'lowerbound' || words[i] === 'upperbound') info.score.bound = words[i++];
     } else if (key === 'currmove') {
       if (!MOVE.test(words[i] ?? '')) throw new Error(`currmove needs a move, not ${words[i]}`);
