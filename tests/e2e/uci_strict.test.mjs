@@ -36,6 +36,7 @@ test('uci declares its options and nothing the design cannot honour', async () =
     'Threads',
     'UCI_Elo',
     'UCI_LimitStrength',
+    'UCI_ShowWDL',
   ]);
   const spin = (name) => {
     const o = c.options.get(name);
