@@ -482,10 +482,18 @@ int cmd_annotate(int argc, char** argv) {
     while (running > 0 && waitpid(-1, nullptr, 0) > 0) running--;
     progress.show(printed, int(games.size()), shared->positions_done.load(), total);
     progress.end();
+    // A process that ended early lost the game it was on: the games after
+    // it that others finished still go out.
     for (int i = printed; i < int(games.size()); i++) {
-        std::fprintf(stderr, "annotate: %s: its review was lost\n",
-                     tool::game_name(games[i].pgn).c_str());
-        std::remove(result_path(folder, i, false).c_str());
+        const std::string done = result_path(folder, i, false);
+        std::string review;
+        if (read_file(done.c_str(), review)) {
+            std::fwrite(review.data(), 1, review.size(), stdout);
+        } else {
+            std::fprintf(stderr, "annotate: %s: its review was lost\n",
+                         tool::game_name(games[i].pgn).c_str());
+        }
+        std::remove(done.c_str());
         std::remove(result_path(folder, i, true).c_str());
     }
     rmdir(folder.c_str());
