@@ -135,8 +135,23 @@ export class AnalysisView {
     bar.setAttribute('aria-label', `The game is over: ${score}`);
   }
 
-  // The bar's white part grows with White's score: half at 0, nearly all at
-  // +10 pawns or a mate for White.
+  // The win-chance model (review-core.js's functions) that the bar shows;
+  // until it has one, a plain curve of the score.
+  useModel(core, material) {
+    this.core = core;
+    this.material = material;
+  }
+
+  // White's expected score for a score of the side to move, 0 to 1.
+  whiteShare(score, turn) {
+    const s = whiteScore(score, turn);
+    if (!this.core) return 1 / (1 + Math.exp(-s.cp / 250));
+    const cp = score.kind === 'mate' ? Math.sign(score.value || -1) * 100000 : score.value;
+    const x = this.core.expected(this.core.wdl(cp, this.material(new Chess(this.fen))));
+    return turn === 'w' ? x : 1 - x;
+  }
+
+  // The bar's white part is White's win chance (wins and half the draws).
   setBar(score, turn) {
     const { bar, fill, barText } = this.el;
     if (!score) {
@@ -152,7 +167,7 @@ export class AnalysisView {
       share = s.mate > 0 ? 1 : 0;
     } else {
       bar.dataset.score = String(s.cp);
-      share = 1 / (1 + Math.exp(-s.cp / 250));
+      share = this.whiteShare(score, turn);
     }
     fill.style.height = `${(share * 100).toFixed(1)}%`;
     barText.textContent = shortScore(score, turn).replace(/^\+/, '');

@@ -8,9 +8,18 @@
 import { ENGINE_SCRIPTS } from './engine.js';
 import { Page, $ } from './flow.js';
 import { fillLevels, wireControls } from './controls.js';
+import { Review, material } from './review.js';
+
+// The review's model and the openings' table, files beside the page; the
+// page goes on without them (no review, no opening names).
+const load = (file) => fetch(file).then((r) => (r.ok ? r.json() : null)).catch(() => null);
 
 async function start(page) {
   wireControls(page);
+  const [model, openings] = await Promise.all([load('review.json'), load('openings.json')]);
+  page.review = new Review(page, model);
+  if (page.review.core) page.analysis.useModel(page.review.core, material);
+  page.openings = openings;
   // The clocks run on the wall clock.
   setInterval(() => page.tick(), 100);
   window.addEventListener('beforeunload', () => page.game.save());

@@ -2,10 +2,12 @@
 // the engine's two worker builds, the tool for the speed page, and the board
 // and rules libraries from node_modules, copied as they are.
 // Usage: node web/build.mjs WASM_BUILD_DIR OUT_DIR
-import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { Chess } from 'chess.js';
+import { buildTable } from './openings.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..');
@@ -17,7 +19,8 @@ if (!wasmDir || !out) {
 
 const PAGE = ['index.html', 'style.css', 'app.js', 'flow.js', 'searches.js', 'view.js', 'controls.js', 'messages.js',
   'transfer.js', 'pgn.js', 'game.js', 'clocks.js', 'board.js', 'engine.js', 'analysis.js',
-  'levels.js', 'refusals.js', 'sounds.js', 'speed.html', 'speed.js'];
+  'levels.js', 'refusals.js', 'sounds.js', 'speed.html', 'speed.js', 'review.js', 'review-core.js',
+  'openings.js', 'variations.js'];
 const WASM = ['tarvik.js', 'tarvik.wasm', 'tarvik-jspi.js', 'tarvik-jspi.wasm', 'tarvik-tool.js', 'tarvik-tool.wasm'];
 
 rmSync(out, { recursive: true, force: true });
@@ -34,6 +37,11 @@ if (fens.length === 0) {
   process.exit(1);
 }
 writeFileSync(join(out, 'bench-positions.txt'), fens.join('\n') + '\n');
+
+// The win-chance model as it is, and the opening list as a table by position.
+cpSync(join(root, 'data/review.json'), join(out, 'review.json'));
+const lists = ['a', 'b', 'c', 'd', 'e'].map((l) => readFileSync(join(root, `data/openings/${l}.tsv`), 'utf8'));
+writeFileSync(join(out, 'openings.json'), JSON.stringify(buildTable(lists, Chess)));
 
 const modules = join(root, 'node_modules');
 cpSync(join(modules, 'chess.js/dist/esm/chess.js'), join(out, 'vendor/chess.js/chess.js'));

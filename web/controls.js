@@ -6,6 +6,7 @@ import { FULL, levelLabel, offeredLevels } from './levels.js';
 import { MAX_LINES } from './searches.js';
 import { confirmDiscard, confirmResign, notify } from './messages.js';
 import { exportTo, loadPgn, setUpFen } from './transfer.js';
+import { variationClick } from './variations.js';
 
 const $ = (id) => document.getElementById(id);
 const option = (value, text) => Object.assign(document.createElement('option'), { value, textContent: text });
@@ -59,12 +60,13 @@ export function wireControls(page) {
     'set-up': () => setUpFen(page),
     'pgn-load': () => loadPgn(page, $('pgn-input').value),
     'first': () => page.view(0),
-    'previous': () => page.view((page.viewPly ?? game.plies) - 1),
-    'next': () => page.view(page.viewPly === null ? null : page.viewPly + 1),
+    'previous': () => (page.viewLine ? page.stepLine(-1) : page.view((page.viewPly ?? game.plies) - 1)),
+    'next': () => (page.viewLine ? page.stepLine(1) : page.view(page.viewPly === null ? null : page.viewPly + 1)),
     'last': () => page.view(null),
   };
   for (const [id, action] of Object.entries(actions)) $(id).addEventListener('click', action);
   $('moves').addEventListener('click', (e) => {
+    if (variationClick(page, e.target)) return;
     const b = e.target.closest('button[data-ply]');
     if (b) page.view(Number(b.dataset.ply));
   });

@@ -11,6 +11,7 @@ import { Sounds } from './sounds.js';
 import { Searches } from './searches.js';
 import { render, drawBoard } from './view.js';
 import { announce, askSide, notify } from './messages.js';
+import { branch } from './variations.js';
 
 export const $ = (id) => document.getElementById(id);
 
@@ -19,6 +20,7 @@ export class Page {
     this.game = new Game();
     this.preferences = loadPreferences();
     this.viewPly = null; // a ply of the game being looked at, null for the position now
+    this.viewLine = null; // {k, j}: the position after move j of side line k, being looked at
     this.best = null; // the analysis's best move, for the arrow
     this.exported = null; // what the export box holds: 'pgn', 'fen' or null
     this.sounds = new Sounds(this.preferences.sound);
@@ -51,7 +53,19 @@ export class Page {
   }
 
   shown() {
+    if (this.viewLine) return this.game.atLine(this.viewLine.k, this.viewLine.j);
     return this.game.at(this.viewPly ?? this.game.plies);
+  }
+
+  // The UCI position command of what is shown.
+  shownCommand() {
+    if (this.viewLine) return this.game.lineCommand(this.viewLine.k, this.viewLine.j);
+    return this.game.positionCommand(this.viewPly ?? this.game.plies);
+  }
+
+  // In analysis a move at a position viewed goes into a side line.
+  inLine() {
+    return this.record.analysing && (this.viewPly !== null || this.viewLine !== null);
   }
 
   render() {
@@ -62,18 +76,22 @@ export class Page {
 
   inputAllowed() {
     const r = this.record;
-    if (this.viewPly !== null || r.result || this.engine.ended !== null) return false;
-    return r.analysing || this.game.turn === r.human;
+    if (this.engine.ended !== null) return false;
+    // A finished game takes moves in side lines only.
+    if (r.analysing) return !r.result || this.inLine();
+    if (this.viewPly !== null || r.result) return false;
+    return this.game.turn === r.human;
   }
 
   movesFrom(square) {
     if (!this.inputAllowed()) return [];
-    return this.game.chess.moves({ square, verbose: true });
+    return this.shown().moves({ square, verbose: true });
   }
 
   // A move of the player's (null: a promotion called off).
   playerMove(move) {
-    if (!move || !this.inputAllowed() || !this.play(move)) this.render();
+    if (!move || !this.inputAllowed()) return this.render();
+    if (!(this.inLine() ? branch(this, move) : this.play(move))) this.render();
   }
 
   // Plays `move` (chess.js form) for the side on move, books its time, and
@@ -103,13 +121,13 @@ export class Page {
       notify(this.record.result ? 'The game is over' : 'It is not your move');
       return;
     }
-    const move = this.game.findMove(t);
+    const move = this.game.findMove(t, this.shown());
     if (!move) {
       notify(`${t} is not a legal move here`);
       return;
     }
     $('move-input').value = '';
-    this.play({ from: move.from, to: move.to, promotion: move.promotion });
+    this.playerMove({ from: move.from, to: move.to, promotion: move.promotion });
   }
 
   flag(side) {
@@ -172,7 +190,18 @@ export class Page {
     this.afterChange();
   }
 
+  // Along the side line viewed: back to the main line before its first move.
+  stepLine(step) {
+    const { k, j } = this.viewLine;
+    const v = this.game.variations[k];
+    if (j + step < 1) return this.view(v.ply - 1);
+    this.viewLine = { k, j: Math.min(v.moves.length, j + step) };
+    this.render();
+    if (this.record.analysing && !this.record.analysisStopped) this.searches.analyse();
+  }
+
   view(ply) {
+    this.viewLine = null;
     if (ply === null || ply >= this.game.plies) ply = null;
     this.viewPly = ply === null ? null : Math.max(0, ply);
     this.board.cancelInput();

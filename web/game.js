@@ -27,8 +27,8 @@ export const moveToUci = (move) => move.from + move.to + (move.promotion ?? '');
 // Everything of a game that survives a reload, each field with one writer:
 //   startFen, moves, human, control, level, result, engineScore, analysing,
 //   analysisStopped, flipped, players (the names of an imported game's
-//   players, {w, b}, or null), comments, nags, variations: the Game,
-//   through its methods below;
+//   players, {w, b}, or null), comments, nags, variations, review: the Game, through its methods
+//   below;
 //   clocks {w, b} (milliseconds left) and turnStart (the wall-clock time at
 //   which the side on move began): the Clocks (clocks.js).
 // The page's other modules read the record and never write it.
@@ -45,6 +45,11 @@ export const moveToUci = (move) => move.from + move.to + (move.promotion ?? '');
 //                              the position before it
 // All but `moves` may be missing: a game played on the page has none until
 // something (an imported PGN, a review) adds them.
+//
+// review: {moves, nodes, evals} once a review is done: the moves reviewed
+// and, for each position from the start, {material, over ('mate', 'draw'
+// or null), score (the side to move's, as UCI gives it), best, line,
+// second}. It is the game's as long as its moves begin the game's.
 function freshRecord(human, control, level, startFen) {
   return {
     startFen, moves: [], human, control, level, analysing: false, analysisStopped: false, flipped: human === 'b',
@@ -135,8 +140,8 @@ export class Game {
   // The legal move a typed text names, in SAN (Nf3, exd5, O-O or 0-0, e8=Q)
   // or coordinates (e2e4, e2-e4, e7e8q; a promotion without its piece is to
   // a queen); null for none.
-  findMove(text) {
-    const legal = this.chess.moves({ verbose: true });
+  findMove(text, position = this.chess) {
+    const legal = position.moves({ verbose: true });
     const bare = (san) => san.replace(/[+#!?]/g, '');
     const coords = text.match(/^([a-h][1-8])[-x]?([a-h][1-8])=?([qrbn])?$/i);
     if (coords) {
@@ -149,6 +154,7 @@ export class Game {
 
   takeBack(n) {
     this.record.moves.splice(-n, n);
+    dropNotesAfter(this.record, this.plies);
     this.record.result = null;
     this.replay();
   }
@@ -164,6 +170,61 @@ export class Game {
 
   setLevel(level) {
     this.record.level = level;
+  }
+
+  setReview(review) {
+    this.record.review = review;
+  }
+
+  // ---- side lines (record.variations, one level: each replaces the main
+  // line's move `ply`, from the position before it) ----
+
+  get variations() {
+    return this.record.variations ?? [];
+  }
+
+  // The chess.js game after `j` moves of side line `k`.
+  atLine(k, j) {
+    const v = this.variations[k];
+    const g = this.at(v.ply - 1);
+    for (const m of v.moves.slice(0, j)) g.move(uciToMove(m));
+    return g;
+  }
+
+  lineCommand(k, j) {
+    const v = this.variations[k];
+    const start = this.record.startFen === DEFAULT_POSITION ? 'startpos' : `fen ${this.record.startFen}`;
+    const moves = [...this.record.moves.slice(0, v.ply - 1), ...v.moves.slice(0, j)];
+    return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
+  }
+
+  // A new side line in place of move `ply`, of `moves`; its index.
+  addVariation(ply, moves) {
+    this.record.variations = [...this.variations, { ply, moves }];
+    return this.record.variations.length - 1;
+  }
+
+  // Side line `k` goes on with `uci` after its move `j` (there its last).
+  extendVariation(k, uci) {
+    this.variations[k].moves.push(uci);
+  }
+
+  // Side line `k` becomes the main line from its ply on; the main line's
+  // moves from there become a side line in its place. Side lines that left
+  // the old main line further on go: there is no line left for them.
+  promoteVariation(k) {
+    const r = this.record;
+    const v = this.variations[k];
+    const tail = r.moves.slice(v.ply - 1);
+    r.moves = [...r.moves.slice(0, v.ply - 1), ...v.moves];
+    r.variations = this.variations.map((w, i) => (i === k ? { ply: v.ply, moves: tail } : w))
+      .filter((w, i) => i === k || w.ply <= v.ply);
+    r.result = null;
+    this.replay();
+  }
+
+  deleteVariation(k) {
+    this.record.variations = this.variations.filter((_, i) => i !== k);
   }
 
   // The engine's own score of its last move, for a draw offer.

@@ -1,9 +1,10 @@
 // A game in PGN, both ways. Read: chess.js takes the main line and the tags,
 // and the movetext is read here as a tree, the main line with its comments,
 // NAGs and side lines (recursively), in the shape of the game record
-// (game.js). Written: the game with the page's tags.
+// (game.js). Written: the game with the page's tags, and its move text with
+// the record's notes and side lines and the review's evaluations and NAGs.
 import { Chess } from './vendor/chess.js/chess.js';
-import { moveToUci } from './game.js';
+import { moveToUci, uciToMove } from './game.js';
 import { FULL_ELO, levelOf } from './levels.js';
 
 const SUFFIX_NAGS = { '!': 1, '?': 2, '!!': 3, '??': 4, '!?': 5, '?!': 6 };
@@ -93,8 +94,53 @@ export function parsePgn(text) {
   return { startFen, moves: history.map(moveToUci), players, comments, nags, variations };
 }
 
-// The game (a Game) in PGN, dated `date`.
-export function gamePgn(game, date = new Date()) {
+// ---- the move text written ----
+
+// The words of `moves` (UCI) from `chess` (changed: it ends after them),
+// with the notes of each move and, before the next, the side lines of
+// `variations` that replace it.
+function lineWords(chess, moves, { notes = [], comments = {}, nags = {}, variations = [] } = {}) {
+  const words = comments[0] ? [`{ ${comments[0]} }`] : [];
+  let numbered = true;
+  moves.forEach((uci, i) => {
+    const before = chess.fen();
+    const number = chess.moveNumber();
+    const white = chess.turn() === 'w';
+    const m = chess.move(uciToMove(uci));
+    if (white || numbered) words.push(white ? `${number}.` : `${number}...`);
+    words.push(m.san);
+    numbered = false;
+    for (const n of [...(nags[i + 1] ?? []), ...(notes[i]?.nag ? [notes[i].nag] : [])]) words.push(`$${n}`);
+    const comment = [notes[i]?.comment, comments[i + 1]].filter(Boolean).join(' ');
+    if (comment) {
+      words.push(`{ ${comment} }`);
+      numbered = true;
+    }
+    for (const v of variations.filter((l) => l.ply === i + 1)) {
+      words.push('(', ...lineWords(new Chess(before), v.moves, v), ')');
+      numbered = true;
+    }
+  });
+  return words;
+}
+
+// The move text of the record, in lines of at most 79 characters.
+function moveText(record, notes, result) {
+  const words = [...lineWords(new Chess(record.startFen), record.moves, {
+    notes: notes ?? [], comments: record.comments, nags: record.nags, variations: record.variations,
+  }), result];
+  const out = [''];
+  for (const w of words) {
+    const glued = w === ')' || out.at(-1).endsWith('(');
+    if (!glued && out.at(-1) && out.at(-1).length + 1 + w.length > 79) out.push('');
+    out[out.length - 1] += (out.at(-1) && !glued ? ' ' : '') + w;
+  }
+  return out.join('\n');
+}
+
+// The game (a Game) in PGN, dated `date`; `notes` (from the review) for each
+// ply its {comment, nag}, `opening` {eco, name} for the tags.
+export function gamePgn(game, date = new Date(), { notes = null, opening = null } = {}) {
   const r = game.record;
   const g = game.at();
   const c = game.control;
@@ -114,5 +160,12 @@ export function gamePgn(game, date = new Date()) {
   }
   g.setHeader('Result', r.result?.score ?? '*');
   if (r.result) g.setHeader('Termination', r.result.text);
-  return g.pgn();
+  if (opening) {
+    g.setHeader('ECO', opening.eco);
+    g.setHeader('Opening', opening.name);
+  }
+  if (notes) g.setHeader('Annotator', 'TARVIK');
+  if (!notes && !r.variations?.length && !r.comments && !r.nags) return g.pgn();
+  const head = g.pgn().split('\n\n')[0];
+  return `${head}\n\n${moveText(r, notes, r.result?.score ?? '*')}`;
 }

@@ -46,6 +46,7 @@ export class Searches {
 
   // Starts the engine's search for its move when it is on move and idle.
   maybeThink() {
+    if (this.page.review?.running) return;
     if (this.game.engineToMove() && this.ready && !this.engine.searching) this.thinkAndMove();
   }
 
@@ -92,12 +93,12 @@ export class Searches {
   }
 
   async analyse() {
+    if (this.page.review?.running) return;
     const token = ++this.token;
     const page = this.page;
     await this.engine.stop();
     if (token !== this.token || !this.game.record.analysing) return;
-    const ply = page.viewPly ?? this.game.plies;
-    const root = this.game.at(ply);
+    const root = page.shown();
     page.analysis.start(root.fen());
     page.render();
     if (root.isGameOver()) {
@@ -105,7 +106,7 @@ export class Searches {
       return;
     }
     this.setOptions(true);
-    await this.engine.search(this.game.positionCommand(ply), 'go infinite',
+    await this.engine.search(page.shownCommand(), 'go infinite',
       (line) => token === this.token && page.analysis.info(line));
   }
 

@@ -4,6 +4,8 @@ import { Chess, validateFen } from './vendor/chess.js/chess.js';
 import { gamePgn, parsePgn, countNotes } from './pgn.js';
 import { chessJsReason, engineReason, refusalText } from './refusals.js';
 import { ask, askSide, confirmDiscard, inform, notify } from './messages.js';
+import { pgnNotes } from './review.js';
+import { openingAt } from './openings.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -65,7 +67,10 @@ function plural(n, word) {
 }
 
 export function exportText(page, kind) {
-  return kind === 'pgn' ? gamePgn(page.game) : page.shown().fen();
+  if (kind !== 'pgn') return page.shown().fen();
+  const r = page.record;
+  const opening = openingAt(page.openings, Chess, r.startFen, r.moves, r.moves.length);
+  return gamePgn(page.game, new Date(), { notes: pgnNotes(page.review?.core, r), opening });
 }
 
 export function exportTo(page, kind) {

@@ -4,12 +4,17 @@
 import { COLOR } from './board.js';
 import { exportText } from './transfer.js';
 import { setStatus } from './messages.js';
+import { reviewOf } from './review.js';
+import { openingAt } from './openings.js';
+import { lineStatus, variationItems } from './variations.js';
+import { Chess } from './vendor/chess.js/chess.js';
 
 const $ = (id) => document.getElementById(id);
 
 function statusText(page) {
   const { game, record: r, engine, viewPly } = page;
   if (engine.ended !== null) return `The engine has stopped (${engine.ended}): reload the page to start it again`;
+  if (page.viewLine) return lineStatus(page);
   if (viewPly !== null) {
     const total = `ply ${viewPly} of ${game.plies}`;
     if (viewPly === 0) return `Viewing the starting position (${total})`;
@@ -49,19 +54,29 @@ function drawMoves(page) {
   const list = $('moves');
   const history = page.game.chess.history({ verbose: true });
   let number = Number(page.record.startFen.split(' ')[5]) || 1;
-  const current = page.viewPly ?? history.length;
+  const current = page.viewLine ? -1 : page.viewPly ?? history.length;
+  const reviewed = reviewOf(page.review?.core, page.record);
+  let afterLine = false;
   list.replaceChildren(
-    ...history.map((move, i) => {
+    ...history.flatMap((move, i) => {
       const b = document.createElement('button');
       const white = move.color === 'w';
       b.textContent = move.san;
       b.setAttribute('aria-label', `${number}${white ? '.' : '...'} ${white ? 'White' : 'Black'}: ${move.san}`);
       b.dataset.ply = String(i + 1);
+      const judgement = reviewed?.moves[i]?.judgement;
+      if (judgement) {
+        b.dataset.judgement = judgement;
+        b.setAttribute('aria-label', `${b.getAttribute('aria-label')}, ${judgement}`);
+      }
       b.className = `move ${white ? 'white' : 'black'}${current === i + 1 ? ' current' : ''}`;
       if (current === i + 1) b.setAttribute('aria-current', 'true');
-      b.dataset.number = white ? `${number}.` : i === 0 ? `${number}...` : '';
+      b.dataset.number = white ? `${number}.` : i === 0 || afterLine ? `${number}...` : '';
       if (!white) number++;
-      return b;
+      // The side lines in place of this move follow it.
+      const lines = variationItems(page, i + 1);
+      afterLine = lines.length > 0;
+      return [b, ...lines];
     }),
   );
   // The list box scrolls to the move shown, and nothing around it does
@@ -75,11 +90,26 @@ function drawMoves(page) {
   }
 }
 
+// The opening of the position viewed, by ECO code and name; the game's own
+// (that of its last position) in the title.
+function drawOpening(page) {
+  const r = page.record;
+  const opening = openingAt(page.openings, Chess, r.startFen, r.moves, page.viewPly ?? page.game.plies);
+  const games = openingAt(page.openings, Chess, r.startFen, r.moves, page.game.plies);
+  const box = $('opening');
+  box.textContent = opening ? `${opening.eco} ${opening.name}` : '';
+  box.title = games ? `The game: ${games.eco} ${games.name}` : '';
+  if (opening) box.dataset.eco = opening.eco;
+  else delete box.dataset.eco;
+}
+
 export function render(page) {
   const { game, record: r } = page;
   const orientation = drawBoard(page);
   page.clocks.place(orientation);
   drawMoves(page);
+  drawOpening(page);
+  page.review?.render();
   setStatus(statusText(page));
   $('fen').value = page.shown().fen();
   $('control').value = r.control;

@@ -85,7 +85,8 @@ async function waitStatus(page, pattern, timeout = REPLY_MS) {
 }
 
 const status = (page) => page.textContent('#status');
-const moves = (page) => page.locator('#moves > *').allTextContents();
+// The main line's moves (side lines follow them in the list, in brackets).
+const moves = (page) => page.locator('#moves > button[data-ply]').allTextContents();
 const fen = (page) => page.inputValue('#fen');
 
 async function waitPlies(page, n) {
@@ -1184,6 +1185,173 @@ describe('the page in a browser', () => {
     await clickMove(page, 'd2', 'd3');
     await waitPlies(page, 4);
     assert.deepEqual(page.warnings, []);
+  });
+
+  const SCHOLAR = '[White "Ann"]\n[Black "Bob"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0';
+  // Forty moves of one of the engine's own games.
+  const FORTY = `1. e4 e5 2. Nf3 Nc6 3. d4 exd4 4. Bc4 Nf6 5. e5 Qe7 6. O-O Nxe5 7. Re1 d6 8. Ng5 Be6
+9. Bxe6 fxe6 10. f4 h6 11. fxe5 dxe5 12. Nf3 O-O-O 13. Rxe5 Kb8 14. Qd3 Nd7 15. Re2 Nc5 16. Qb5 Ka8
+17. Qc4 Qf6 18. Re5 b6 19. Nbd2 Bd6 20. Ne4 Qe7 21. Nxd6 Rxd6 22. Bd2 Rhd8 23. Bb4 Rd5 24. Rxd5 Rxd5
+25. Rd1 Qf6 26. Rxd4 Rf5 27. h3 c6 28. Bxc5 Rxc5 29. Qa6 Qf8 30. Rd7 Qb8 31. Qe2 Qe8 32. Rxg7 Ra5
+33. Qc4 Qc8 34. Nd4 Rc5 35. Qa4 Ra5 36. Qb3 Rd5 37. Qa4 Ra5 38. Qxc6+ Qxc6 39. Nxc6 Rxa2 40. b3 Ra1+ *`;
+
+  // Loads `pgn` seen from White's side.
+  async function loadGame(page, pgn, plies) {
+    await page.fill('#pgn-input', pgn);
+    await page.getByRole('button', { name: 'Load PGN', exact: true }).click();
+    await page.locator('#choice[open]').getByRole('button', { name: /^White/ }).click();
+    await waitStatus(page, new RegExp(`^Game loaded, ${plies} plies`));
+  }
+
+  async function reviewDone(page, plies, timeout = REPLY_MS * 4) {
+    await page.getByRole('button', { name: 'Review', exact: true }).click();
+    await page.waitForFunction((n) => {
+      const g = document.getElementById('review-graph');
+      return g.dataset.state === 'done' && g.dataset.plies === String(n);
+    }, plies, { timeout });
+  }
+
+  const judgements = (page) =>
+    page.$$eval('#moves [data-ply]', (list) => list.map((b) => [Number(b.dataset.ply), b.dataset.judgement ?? null]));
+
+  test('a review marks the blunder with the better move, draws the graph, and stays with the game and its PGN', async () => {
+    const page = await openPage();
+    await loadGame(page, SCHOLAR, 7);
+    assert.equal(await page.getAttribute('#review-graph', 'data-state'), '');
+    await reviewDone(page, 7);
+    await waitStatus(page, /^Review done: 7 plies in [\d.]+ s/);
+    // 3... Nf6 lets the queen mate: a blunder, and a move that stops it was better.
+    const marks = await judgements(page);
+    assert.deepEqual(marks.find(([ply]) => ply === 6), [6, 'blunder']);
+    assert.equal(marks.filter(([, j]) => j === 'blunder').length, 1, JSON.stringify(marks));
+    await page.locator('#moves [data-ply="6"]').click();
+    const note = await page.textContent('#review-note');
+    assert.match(note, /^Nf6\?\? is a blunder \(White's win chance \d+ % → 100 %\)\. Better was (\S+): 3\.\.\. \1/);
+    const summary = await page.$$eval('#review-summary [data-side]', (rows) => rows.map((r) => r.textContent));
+    assert.match(summary[0], /^White: accuracy [\d.]+ %, inaccuracies 0, mistakes 0, blunders 0$/);
+    assert.match(summary[1], /^Black: accuracy [\d.]+ %, inaccuracies \d+, mistakes \d+, blunders 1$/);
+    // A click on the graph goes to that ply.
+    const box = await page.locator('#review-graph').boundingBox();
+    await page.mouse.click(box.x + (box.width * 2) / 7, box.y + box.height / 2);
+    await waitStatus(page, /^Viewing the position after 1\.\.\. e5 \(ply 2 of 7\)/);
+    // The PGN carries every evaluation, the NAG, the opening.
+    await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+    const pgn = await page.inputValue('#export');
+    assert.equal(pgn.match(/\{ \[%eval [-#\d.]+\] \}/g).length, 7, pgn);
+    assert.match(pgn.replace(/\s+/g, ' '), /3\.\.\. Nf6 \$4 \{ \[%eval #1\] \} 4\. Qxf7# \{ \[%eval #0\] \} (1-0|\*)$/);
+    assert.match(pgn, /\[ECO "C20"\]\n/);
+    assert.match(pgn, /\[Opening "King's Pawn Game: Wayward Queen Attack"\]\n/);
+    const back = new Chess();
+    back.loadPgn(pgn);
+    assert.equal(back.history().length, 7);
+    // Kept over a reload.
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('review-graph').dataset.state === 'done');
+    assert.deepEqual(await judgements(page), marks);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('the opening is named by position, for the position viewed and across move orders', async () => {
+    const page = await openPage();
+    for (const [pgn, plies, eco, name] of [
+      ['1. Nf3 d5 2. d4 Nf6 *', 4, 'D02', "Queen's Pawn Game: Symmetrical Variation"],
+      ['1. d4 d5 2. Nf3 Nf6 *', 4, 'D02', "Queen's Pawn Game: Symmetrical Variation"],
+    ]) {
+      await loadGame(page, pgn, plies);
+      assert.equal(await page.getAttribute('#opening', 'data-eco'), eco);
+      assert.equal(await page.textContent('#opening'), `${eco} ${name}`);
+    }
+    await page.locator('#moves [data-ply="1"]').click();
+    await waitStatus(page, /^Viewing the position after 1\. d4/);
+    assert.equal(await page.getAttribute('#opening', 'data-eco'), 'A40');
+    assert.equal(await page.getAttribute('#opening', 'title'), "The game: D02 Queen's Pawn Game: Symmetrical Variation");
+    await page.getByRole('button', { name: 'First', exact: true }).click();
+    await waitStatus(page, /^Viewing the starting position/);
+    assert.equal(await page.getAttribute('#opening', 'data-eco'), null);
+    assert.equal(await page.textContent('#opening'), '');
+  });
+
+  test('a review can be cancelled, the page is used meanwhile, and a forty-move game is timed', async () => {
+    const page = await openPage();
+    await loadGame(page, FORTY, 80);
+    await page.getByRole('button', { name: 'Review', exact: true }).click();
+    await page.waitForFunction(() => document.getElementById('review-progress').value >= 3);
+    // Browsing goes on while the engine reviews.
+    await page.locator('#moves [data-ply="10"]').click();
+    await waitStatus(page, /^Viewing the position after 5\.\.\. Qe7 \(ply 10 of 80\)/);
+    await page.getByRole('button', { name: 'Cancel review', exact: true }).click();
+    await waitStatus(page, /^Review cancelled/);
+    assert.notEqual(await page.getAttribute('#review-graph', 'data-state'), 'done');
+    assert.equal(await page.isHidden('#review-progress'), true);
+    // The whole game, timed.
+    await reviewDone(page, 80);
+    const status = await page.textContent('#status');
+    const marks = (await judgements(page)).filter(([, j]) => j);
+    console.log(`       review of a forty-move game: ${status}; ${marks.length} moves marked`);
+    for (const [width, height, name] of [[1200, 900, 'review-desktop'], [390, 844, 'review-phone']]) {
+      await page.setViewportSize({ width, height });
+      await page.locator('#moves [data-ply="40"]').click();
+      await waitStatus(page, /^Viewing the position after 20\.\.\. Qe7 \(ply 40 of 80\)/);
+      await boardDrawn(page);
+      const shot = join(dirname(SHOT), `${name}.png`);
+      await page.screenshot({ path: shot, fullPage: true });
+      console.log(`       screenshot in ${shot}`);
+    }
+    assert.deepEqual(page.errors, []);
+  });
+
+  const sideLines = (page) => page.$$eval('#moves .variation', (list) => list.map((v) =>
+    [...v.querySelectorAll('[data-variation]')].map((b) => b.textContent).join(' ')));
+
+  test('in analysis a move at an earlier ply starts a side line, shown, followed, promoted and deleted, and kept in the PGN', async () => {
+    const page = await openPage();
+    await loadGame(page, SCHOLAR, 7);
+    await page.locator('#moves [data-ply="4"]').click();
+    await waitStatus(page, /^Viewing the position after 2\.\.\. Nc6 \(ply 4 of 7\)/);
+    await clickMove(page, 'g1', 'f3');
+    await waitStatus(page, /^Viewing the side line after 3\. Nf3 \(move 1 of 1\)/);
+    await clickMove(page, 'g8', 'f6');
+    await waitStatus(page, /^Viewing the side line after 3\.\.\. Nf6 \(move 2 of 2\)/);
+    assert.deepEqual(await sideLines(page), ['3. Nf3 Nf6']);
+    assert.deepEqual(await moves(page), ['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7#']);
+    assert.equal(await fen(page), replay(['e4', 'e5', 'Qh5', 'Nc6', 'Nf3', 'Nf6']).fen());
+    // The side line's moves carry data-variation; a click goes to one.
+    await page.locator('#moves [data-variation="0"]').first().click();
+    await waitStatus(page, /^Viewing the side line after 3\. Nf3 \(move 1 of 2\)/);
+    // The same move again from the main line follows the side line.
+    await page.locator('#moves [data-ply="4"]').click();
+    await clickMove(page, 'g1', 'f3');
+    await waitStatus(page, /^Viewing the side line after 3\. Nf3 \(move 1 of 2\)/);
+    assert.equal((await sideLines(page)).length, 1);
+    await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+    const pgn = (await page.inputValue('#export')).replace(/\s+/g, ' ');
+    assert.match(pgn, / 3\. Bc4 \(3\. Nf3 Nf6\) 3\.\.\. Nf6 4\. Qxf7# (1-0|\*)$/);
+    // Kept over a reload.
+    await page.reload();
+    await page.waitForFunction(() => document.querySelectorAll('#moves [data-variation]').length === 2);
+    // Promoted: the side line is the main line, the old moves a side line.
+    await page.getByRole('button', { name: 'Promote this side line', exact: true }).click();
+    await page.waitForFunction(() => document.querySelectorAll('#moves > button[data-ply]').length === 6);
+    assert.deepEqual(await moves(page), ['e4', 'e5', 'Qh5', 'Nc6', 'Nf3', 'Nf6']);
+    assert.deepEqual(await sideLines(page), ['3. Bc4 Nf6 4. Qxf7#']);
+    await page.getByRole('button', { name: 'Delete this side line', exact: true }).click();
+    await page.waitForFunction(() => document.querySelectorAll('#moves [data-variation]').length === 0);
+    assert.deepEqual(await moves(page), ['e4', 'e5', 'Qh5', 'Nc6', 'Nf3', 'Nf6']);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('an imported PGN keeps its side lines, comments and NAGs, shown and exported again', async () => {
+    const page = await openPage();
+    await loadGame(page, '1. e4 e5 {the usual} (1... c5 2. Nf3 (2. c3) d6) 2. Qh5?! Nc6 *', 4);
+    assert.deepEqual(await moves(page), ['e4', 'e5', 'Qh5', 'Nc6']);
+    assert.deepEqual(await sideLines(page), ['1... c5 2. Nf3 d6']);
+    await page.locator('#moves [data-variation="0"]').nth(1).click();
+    await waitStatus(page, /^Viewing the side line after 2\. Nf3 \(move 2 of 3\)/);
+    assert.equal(await fen(page), replay(['e4', 'c5', 'Nf3']).fen());
+    await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+    const pgn = (await page.inputValue('#export')).replace(/\s+/g, ' ');
+    assert.match(pgn, / 1\. e4 e5 \{ the usual \} \(1\.\.\. c5 2\. Nf3 \(2\. c3\) 2\.\.\. d6\) 2\. Qh5 \$6 Nc6 \*$/);
+    assert.deepEqual(page.errors, []);
   });
 
   test('the bench in the browser and under Node keeps its node signature', async () => {
