@@ -76,8 +76,14 @@ test: deps release sanitize web
 perft: release
 	bash bench/perft-deep
 
+# The bench, and whether its node count is still the signature of
+# bench/signature.txt, the one place it is written.
 bench: release
-	$(RELEASE)/tarvik-tool bench
+	$(RELEASE)/tarvik-tool bench | tee $(RELEASE)/bench.out
+	@want=$$(awk '$$1 == "bench" { print $$2 }' bench/signature.txt); \
+	  got=$$(awk '$$1 == "bench:" { print $$2 }' $(RELEASE)/bench.out); \
+	  if [ "$$got" = "$$want" ]; then echo "the signature of bench/signature.txt: $$want"; \
+	  else echo "the signature moved: $$got nodes, bench/signature.txt has $$want" >&2; exit 1; fi
 
 # libFuzzer targets under ASan and UBSan, each run for FUZZ_SECONDS (two at a
 # time); not part of `make test`. `make fuzz FUZZ_SECONDS=600 FUZZ_TARGETS=fen`.

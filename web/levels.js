@@ -1,6 +1,6 @@
 // The levels a player can choose: names for some of the engine's UCI_Elo
 // settings, each with the Elo it measured (on Stockfish 15.1's UCI_Elo
-// scale, 10 s + 0.1 s games, bench/levels-match: see the README's table),
+// scale, 10 s + 0.1 s games, bench/levels-match: see doc/levels.md),
 // and full strength. `setting` is what the engine is told, `elo` what the
 // player is shown.
 export const FULL = 'full';

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { benchCount } from './lib/bench-signature.mjs';
 import { Engine, TARVIK, tempDir } from './lib/engine.mjs';
 import { test } from 'node:test';
 import './lib/harness.mjs';
@@ -39,7 +40,7 @@ test('bench searches the bench positions and ends with its signature and speed, 
   const dir = dirWithJournal();
   const r = spawnSync(TARVIK, ['bench'], { cwd: dir, encoding: 'utf8', timeout: 120000 });
   assert.equal(r.status, 0);
-  assert.match(r.stdout, /(?:^|\n)16193014 nodes [1-9]\d* nps\n$/);
+  assert.match(r.stdout, new RegExp(`(?:^|\\n)${benchCount('bench')} nodes [1-9]\\d* nps\\n$`));
   assert.doesNotMatch(r.stdout, /size of hash tables/);
   assert.equal(fs.readFileSync(path.join(dir, 'game.txt'), 'utf8'), OLD_GAME);
 });

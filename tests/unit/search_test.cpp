@@ -27,6 +27,7 @@
 #include "table_setup.h"
 
 using namespace tarvik;
+using support::bench_count;
 using support::coord_of;
 using support::ensure_started;
 using support::san_of;
@@ -774,7 +775,6 @@ TEST(PlayedLine, CutFilledAndMarked) {
 
 TEST(Bench, SignatureIsFixed) {
     constexpr int DEPTH = 4;
-    constexpr int64_t SIGNATURE = 934201;
     ensure_started();
     int64_t runs[2] = {0, 0};
     double seconds = 0;
@@ -782,7 +782,7 @@ TEST(Bench, SignatureIsFixed) {
         for (const char* fen : BENCH_POSITIONS) total += bench_position(fen, DEPTH, seconds);
     }
     EXPECT_EQ(runs[0], runs[1]);
-    EXPECT_EQ(runs[0], SIGNATURE);
+    EXPECT_EQ(runs[0], bench_count("depth-4"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "driver/startup.h"
 #include "movegen/movegen.h"
@@ -101,6 +102,17 @@ std::string run_tool(const std::string& args, int& status) {
     int raw = pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return output;
+}
+
+int64_t bench_count(const std::string& name) {
+    std::ifstream file(TARVIK_TEST_SOURCE_DIR "/bench/signature.txt");
+    std::string key;
+    int64_t value;
+    while (file >> key) {
+        if (key == name && file >> value) return value;
+        file.ignore(1 << 20, '\n');  // the rest of the line: a comment or another count
+    }
+    return -1;
 }
 
 }  // namespace support

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ std::string pseudo_legal_coords();
 // Runs the built tarvik-tool (env TARVIK_TOOL) with `args`; returns its
 // standard output and sets `status` to its exit status.
 std::string run_tool(const std::string& args, int& status);
+
+// The count named `name` ("bench", "depth-4") in bench/signature.txt, the one
+// place the bench's node counts are written; -1 where the file has none.
+int64_t bench_count(const std::string& name);
 
 // Test fixture for everything that needs the engine's tables.
 class EngineTest : public ::testing::Test {

@@ -14,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { Chess, SQUARES } from 'chess.js';
 import { chromium } from 'playwright-core';
 import { after, before, describe, test } from 'node:test';
+import { benchCount } from '../e2e/lib/bench-signature.mjs';
 
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = process.env.TARVIK_WEB ?? join(ROOT, 'build/web');
@@ -1360,12 +1361,12 @@ describe('the page in a browser', () => {
     await page.goto(base + 'speed.html');
     await page.waitForFunction(() => /^bench/.test(document.getElementById('result').textContent), null, { timeout: 600_000 });
     const browserLine = await page.textContent('#result');
-    assert.match(browserLine, /^bench: 16193014 nodes /);
+    assert.ok(browserLine.startsWith(`bench: ${benchCount('bench')} nodes `), browserLine);
     const tool = join(WASM, 'tarvik-tool-node.cjs');
     const node = spawnSync(process.execPath, [tool, 'bench'], { encoding: 'utf8', timeout: 600_000 });
     assert.equal(node.status, 0, node.stderr);
     const nodeLine = node.stdout.trim().split('\n').at(-1);
-    assert.match(nodeLine, /^bench: 16193014 nodes /);
+    assert.ok(nodeLine.startsWith(`bench: ${benchCount('bench')} nodes `), nodeLine);
     console.log(`       chromium: ${browserLine}\n       node:     ${nodeLine}`);
   });
 });
