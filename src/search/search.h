@@ -15,4 +15,10 @@ constexpr int NULL_MOVE_REDUCTION = 3;
 // MOVE_NONE, to `pv`, which must lie in pv_buffer.
 int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv);
 
+// `search` for the lines of a search of several: at a node with an open
+// window the moves after the first are tried in a zero window first, which
+// makes the exact scores of moves below the best cheaper to prove. The
+// single line keeps `search`, node for node.
+int search_line(int alpha, int beta, int depth, MoveWord* pv);
+
 }  // namespace tarvik

@@ -39,21 +39,23 @@ struct LinesState {
 };
 LinesState lines_state;
 
-// Searches one root move in the window (alpha, beta); the line goes to pv_buffer.
-int search_root_move(int entry, int alpha, int beta, int root_depth) {
+// Searches one root move in the window (alpha, beta), for the single line or
+// for one of several (`lines`); the line goes to pv_buffer.
+int search_root_move(int entry, int alpha, int beta, int root_depth, bool lines) {
     make_move(root_list[entry].move);
-    const int s = search(0, alpha, beta, root_depth, pv_buffer);
+    const int s = lines ? search_line(alpha, beta, root_depth, pv_buffer)
+                        : search(0, alpha, beta, root_depth, pv_buffer);
     unmake_move();
     return s;
 }
 
 // Searches `entry` in the window (alpha, beta) and once more in the open
 // window on the side where the result falls outside it.
-int aspiration_search(int entry, int alpha, int beta, int root_depth) {
-    const int s = search_root_move(entry, alpha, beta, root_depth);
+int aspiration_search(int entry, int alpha, int beta, int root_depth, bool lines) {
+    const int s = search_root_move(entry, alpha, beta, root_depth, lines);
     if (s == SCORE_TIMEOUT) return s;
-    if (s <= alpha) return search_root_move(entry, -SCORE_INF, s, root_depth);
-    if (s >= beta) return search_root_move(entry, s, SCORE_INF, root_depth);
+    if (s <= alpha) return search_root_move(entry, -SCORE_INF, s, root_depth, lines);
+    if (s >= beta) return search_root_move(entry, s, SCORE_INF, root_depth, lines);
     return s;
 }
 
@@ -131,7 +133,7 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
         const int s0 = root_list[root_best].score;
         report_root_move(reporter, i, root_best, 1);
         int s = aspiration_search(root_best, s0 - ASPIRATION_WINDOW, s0 + ASPIRATION_WINDOW,
-                                  root_depth);
+                                  root_depth, false);
         if (s == SCORE_TIMEOUT) return time_out(reporter, i);
         root_list[root_best].score = s;
         report_line(reporter, i, root_best);
@@ -142,7 +144,7 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
             if (j == root_best) continue;
             report_root_move(reporter, i, j, j == first_best ? 1 : number++);
             const int l = root_list[root_best].score;
-            s = search_root_move(j, l, l + 1, root_depth);
+            s = search_root_move(j, l, l + 1, root_depth, false);
             if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             // The single line's rule: a move takes over only on s > l + 1,
             // and keeps the lower of the scan's and the re-search's scores.
@@ -150,7 +152,7 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
             root_best = j;
             root_list[j].score = s;
             if (reporter.takeover != nullptr) reporter.takeover(entry_update(i, j, s, pv_buffer));
-            const int s2 = search_root_move(j, s, SCORE_INF, root_depth);
+            const int s2 = search_root_move(j, s, SCORE_INF, root_depth, false);
             if (s2 == SCORE_TIMEOUT) return time_out(reporter, i);
             if (s2 < s) root_list[j].score = s2;
             report_line(reporter, i, j);
@@ -193,18 +195,19 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
             int s;
             if (n < most) {
                 const int guess = root_list[j].score;
-                s = aspiration_search(j, guess - LINE_WINDOW, guess + LINE_WINDOW, root_depth);
+                s = aspiration_search(j, guess - LINE_WINDOW, guess + LINE_WINDOW, root_depth,
+                                      true);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             } else {
                 // Not the single line's s > l + 1: any s > l beats the last
                 // line, whose score is exact, so the move is a line of its
                 // own and gets an exact score too.
                 const int l = st.entries[top[most - 1]].score;
-                s = search_root_move(j, l, l + 1, root_depth);
+                s = search_root_move(j, l, l + 1, root_depth, true);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
                 e.score = s;
                 if (s <= l) continue;
-                s = aspiration_search(j, l, s + LINE_WINDOW, root_depth);
+                s = aspiration_search(j, l, s + LINE_WINDOW, root_depth, true);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
                 e.score = s;
                 if (s <= l) continue;

@@ -210,6 +210,33 @@ TEST(Search, MateAndStalemateScores) {
     }
 }
 
+// The lines' search proves the moves after the first in a zero window and
+// searches again only those that beat the best so far: in an open window it
+// scores each position as the plain search does, and inside a window that
+// holds the score it gives that score, not a bound.
+TEST(Search, LineSearchScoresAsThePlainOne) {
+    struct Case {
+        const char* fen;
+        int depth;
+    };
+    const Case cases[] = {
+        {"r1bq1rk1/pp3ppp/2n1pn2/3p4/1bPP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8", 3},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 3},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+        {"8/5pk1/6p1/8/3R4/6P1/5PKP/2r5 b - - 0 40", 4},
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 3},  // mate in two
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        const int plain = search_here(c.depth);
+        set_position(c.fen);
+        EXPECT_EQ(search_line(-SCORE_INF, SCORE_INF, c.depth, pv_buffer), plain) << c.fen;
+        set_position(c.fen);
+        EXPECT_EQ(search_line(plain - 1, plain + 1, c.depth, pv_buffer), plain) << c.fen;
+        EXPECT_NE(pv_buffer[0], MOVE_NONE) << c.fen;
+    }
+}
+
 // Kings walk back and forth in the game; Black, a queen down, draws by
 // going back to g8, a position that stands on the history stack.
 TEST(Search, RepetitionOfAGamePositionScoresZero) {
