@@ -18,7 +18,12 @@ namespace {
 
 constexpr NodeFaultLines FAULT_LINES = {3981, 3982, 4257};
 
-// One node of `search` or, with LINES, of `search_line`.
+}  // namespace
+
+// One node of `search` or, with LINES, of `search_line`; outside the
+// unnamed namespace so that its two instances keep their names in the
+// machine code, where `search` and `search_line` leave no function of
+// their own.
 template <bool LINES>
 int search_node(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
     visit_count++;
@@ -68,8 +73,6 @@ int search_node(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv
                             return search_node<true>(0, child_alpha, w.b, new_depth, child);
                         });
 }
-
-}  // namespace
 
 int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv) {
     return search_node<false>(null_forbidden, alpha, beta, depth, pv);

@@ -25,14 +25,15 @@ if (dump.error) {
   process.exit(SKIP);
 }
 
-// Prefetch instructions by function name (without its parameter list).
+// Prefetch instructions by function name (without its parameter list and a
+// template instance's return type).
 function prefetchesByFunction(text) {
   const counts = new Map();
   let fn = null;
   for (const line of text.split('\n')) {
     const head = /^[0-9a-f]+ <(.*)>:$/.exec(line);
     if (head) {
-      fn = head[1].replace(/\(.*$/, '');
+      fn = head[1].replace(/\(.*$/, '').replace(/^\S+ (?=tarvik::)/, '');
       counts.set(fn, 0);
     } else if (fn && /\tprefetch/.test(line)) {
       counts.set(fn, counts.get(fn) + 1);
@@ -44,7 +45,9 @@ function prefetchesByFunction(text) {
 test('the full-width, mate and capture searches prefetch their table slots', () => {
   assert.equal(dump.status, 0, dump.stderr);
   const counts = prefetchesByFunction(dump.stdout);
-  for (const fn of ['tarvik::search', 'tarvik::mate_search', 'tarvik::quiesce']) {
+  // The full-width search's node for the single line and for the lines.
+  const fullWidth = ['tarvik::search_node<false>', 'tarvik::search_node<true>'];
+  for (const fn of [...fullWidth, 'tarvik::mate_search', 'tarvik::quiesce']) {
     assert.ok(counts.has(fn), `${fn} is in the binary`);
     assert.ok(counts.get(fn) > 0, `${fn} holds no prefetch instruction`);
   }
