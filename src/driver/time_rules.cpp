@@ -68,7 +68,8 @@ AfterMate after_mate_search(const SearchLimits& limits, bool named, const MateSp
     const SearchLimits second = {.start = limits.start,
                                  .cpu_time = NO_LIMIT_NAMED_US,
                                  .lines = limits.lines,
-                                 .elo = limits.elo};
+                                 .elo = limits.elo,
+                                 .threads = limits.threads};
     if (spent.stopped || time_spent) {
         SearchLimits quick = second;
         quick.depth = QUICK_SEARCH_DEPTH;

@@ -17,7 +17,7 @@
 namespace tarvik {
 
 EvalHashEntry* eval_hash[2];
-EvalScratch eval_scratch;
+constinit thread_local EvalScratch eval_scratch;
 
 namespace {
 
@@ -146,7 +146,7 @@ inline uint64_t rank_counts(const AttackCounts& c, int row) {
 }
 
 // Both sides' counts of the last count_attacks, the side to move's first.
-AttackCounts last_counts[2];
+constinit thread_local AttackCounts last_counts[2];
 
 // The squares where the count `a` exceeds `b` and where `b` exceeds `a`,
 // compared plane by plane from the highest.
@@ -241,8 +241,9 @@ int evaluate() {
         return clamp_static_score(few_man_score(side, other, material));
 
     EvalHashEntry& entry = eval_hash[side][h->key.word0 & EVAL_HASH_MASK];
-    if (eval_hash_matches(entry, h->key))
-        return clamp_static_score(material + eval_hash_score(entry));
+    const EvalHashEntry seen = eval_hash_load(entry);
+    if (eval_hash_matches(seen, h->key))
+        return clamp_static_score(material + eval_hash_score(seen));
     const int pos = positional_score();
     eval_hash_store(entry, h->key, pos);
     return clamp_static_score(material + pos);

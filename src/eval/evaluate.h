@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/assert.h"
+#include "base/relaxed.h"
 #include "position/board.h"
 
 namespace tarvik {
@@ -37,7 +38,9 @@ constexpr int clamp_static_score(int score) {
 // and puts the score in the freed low 20 bits, in two's complement. A
 // positional part stays far inside 20 bits (every term of a man is a few
 // hundred units at most, and 2 x 41 men fall short of 2^19 by a wide margin).
-//   key_word1  word 1 of the key
+// The search threads share the tables, so word 1 is kept XOR `check`: an
+// entry whose two words come from two stores does not match.
+//   key_word1  word 1 of the key ^ check
 //   check      bits 20..63: bits 20..63 of key word 0
 //              bits  0..19: score; EVAL_HASH_EMPTY when unused
 struct EvalHashEntry {
@@ -63,20 +66,28 @@ inline int eval_hash_score(const EvalHashEntry& e) {
 
 // Marks an entry unused; the key bits of an unused entry are never compared.
 inline void eval_hash_clear(EvalHashEntry& e) {
-    e.check = EVAL_HASH_EMPTY;
+    relaxed_store(e.check, uint64_t(EVAL_HASH_EMPTY));
+}
+
+// The two words of a shared entry, each read whole.
+inline EvalHashEntry eval_hash_load(const EvalHashEntry& e) {
+    return {relaxed_load(e.key_word1), relaxed_load(e.check)};
 }
 
 // Stores `score` for the position with `key`.
 inline void eval_hash_store(EvalHashEntry& e, const PositionKey& key, int score) {
     TARVIK_ASSERT(score >= -(1 << 19) && score < (1 << 19) && score != EVAL_HASH_EMPTY);
-    e.key_word1 = key.word1;
-    e.check =
+    const uint64_t check =
         (key.word0 & ~EVAL_HASH_SCORE_BITS) | (uint64_t(uint32_t(score)) & EVAL_HASH_SCORE_BITS);
+    relaxed_store(e.key_word1, key.word1 ^ check);
+    relaxed_store(e.check, check);
 }
 
-// Whether the entry is in use and holds the position with `key`.
+// Whether the entry (a copy that eval_hash_load made of a shared one) is in
+// use and holds the position with `key`.
 inline bool eval_hash_matches(const EvalHashEntry& e, const PositionKey& key) {
-    return ((e.check ^ key.word0) & ~EVAL_HASH_SCORE_BITS) == 0 && e.key_word1 == key.word1 &&
+    return ((e.check ^ key.word0) & ~EVAL_HASH_SCORE_BITS) == 0 &&
+           (e.key_word1 ^ e.check) == key.word1 &&
            (e.check & EVAL_HASH_SCORE_BITS) != EVAL_HASH_EMPTY;
 }
 

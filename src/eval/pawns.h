@@ -17,7 +17,7 @@ struct PawnCacheEntry {
     int score[2];
 };
 constexpr int PAWN_CACHE_BITS = 14;
-extern PawnCacheEntry pawn_cache[1 << PAWN_CACHE_BITS];
+extern constinit thread_local PawnCacheEntry pawn_cache[1 << PAWN_CACHE_BITS];
 
 inline int pawn_cache_index(uint64_t white, uint64_t black) {
     return int(((white ^ (black * 0x9e3779b97f4a7c15ULL)) * 0xd6e8feb86659fd93ULL) >>

@@ -26,6 +26,6 @@ struct EvalScratch {
 };
 
 // The evaluation's one instance (evaluate.cpp).
-extern EvalScratch eval_scratch;
+extern constinit thread_local EvalScratch eval_scratch;
 
 }  // namespace tarvik

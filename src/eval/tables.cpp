@@ -12,7 +12,7 @@ int* king_edge_table;
 int* passed_pawn_table[2];
 int* pawn_square_table[2];
 int* knight_square_table[2];
-int* weak_pawn_flag;
+constinit thread_local int* weak_pawn_flag;
 int* attack_balance;
 
 const int MIRROR_SQUARE_OF_INDEX[64] = {

@@ -63,7 +63,7 @@ extern int* king_edge_table;
 extern int* passed_pawn_table[2];
 extern int* pawn_square_table[2];
 extern int* knight_square_table[2];
-extern int* weak_pawn_flag;  // 1 at a pawn scored isolated or backward
+extern constinit thread_local int* weak_pawn_flag;  // 1 at a pawn scored isolated or backward
 // Attacks of the side to move minus those of the other, by Square; written
 // by store_attack_balance.
 extern int* attack_balance;

@@ -9,12 +9,12 @@
 
 namespace tarvik {
 
-MoveWord* quiet_buffer;
-MoveWord* quiet_top;
+constinit thread_local MoveWord* quiet_buffer;
+constinit thread_local MoveWord* quiet_top;
 
-RootMove* root_list;
-int root_count;
-int root_best;
+constinit thread_local RootMove* root_list;
+constinit thread_local int root_count;
+constinit thread_local int root_best;
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 namespace tarvik {
 
-extern MoveWord* quiet_buffer;  // QUIET_BUFFER_SIZE slots, scratch of one generation
-extern MoveWord* quiet_top;
+extern constinit thread_local MoveWord* quiet_buffer;  // QUIET_BUFFER_SIZE slots, scratch of one generation
+extern constinit thread_local MoveWord* quiet_top;
 
-extern RootMove* root_list;  // ROOT_LIST_SIZE entries
-extern int root_count;
-extern int root_best;
+extern constinit thread_local RootMove* root_list;  // ROOT_LIST_SIZE entries
+extern constinit thread_local int root_count;
+extern constinit thread_local int root_best;
 
 // Pushes the piece's captures at move_stack_top and its quiet moves at quiet_top.
 void gen_piece_moves(int side, PieceRecord* piece);

@@ -2,8 +2,8 @@
 
 namespace tarvik {
 
-uint64_t piece_bits[2][6];
-uint64_t side_bits[2];
+constinit thread_local uint64_t piece_bits[2][6];
+constinit thread_local uint64_t side_bits[2];
 
 void rebuild_bitboards() {
     for (int side = WHITE; side <= BLACK; side++) {

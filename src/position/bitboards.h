@@ -42,8 +42,8 @@ constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
 
 // ---- globals ------------------------------------------------------------
 
-extern uint64_t piece_bits[2][6];  // by side and kind
-extern uint64_t side_bits[2];      // every man of a side
+extern constinit thread_local uint64_t piece_bits[2][6];  // by side and kind
+extern constinit thread_local uint64_t side_bits[2];      // every man of a side
 
 // ---- functions ----------------------------------------------------------
 

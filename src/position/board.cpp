@@ -5,28 +5,28 @@ namespace tarvik {
 PieceRecord EMPTY_SQUARE = {2, -1, 0, -1, 1, 0, nullptr, 0, nullptr, nullptr};
 PieceRecord OFF_BOARD = {3, -1, 0, -1, 1, 0, nullptr, 0, nullptr, nullptr};
 
-PieceRecord* board[BOARD_SIZE];
-PieceRecord piece_lists[2][6][LIST_SIZE];
-int piece_count[2][6];
-int piece_total[2];
+constinit thread_local PieceRecord* board[BOARD_SIZE];
+constinit thread_local PieceRecord piece_lists[2][6][LIST_SIZE];
+constinit thread_local int piece_count[2][6];
+constinit thread_local int piece_total[2];
 
-int side_to_move = WHITE;
-int other_side = BLACK;
-int ep_square = -1;
-int ply = 0;
+constinit thread_local int side_to_move = WHITE;
+constinit thread_local int other_side = BLACK;
+constinit thread_local int ep_square = -1;
+constinit thread_local int ply = 0;
 
 int* rank_of;
 int* file_of;
 const char** square_name;
 
-HistoryEntry* history_stack;
-HistoryEntry* history_base;
-HistoryEntry* history_top;
-HistoryEntry* history_end;
+constinit thread_local HistoryEntry* history_stack;
+constinit thread_local HistoryEntry* history_base;
+constinit thread_local HistoryEntry* history_top;
+constinit thread_local HistoryEntry* history_end;
 
-MoveWord* move_stack;
-MoveWord* move_stack_top;
-MoveWord* move_stack_end;
+constinit thread_local MoveWord* move_stack;
+constinit thread_local MoveWord* move_stack_top;
+constinit thread_local MoveWord* move_stack_end;
 
 int count_repetitions(int limit) {
     const HistoryEntry* cur = history_top;

@@ -158,29 +158,29 @@ struct RootMove {
 extern PieceRecord EMPTY_SQUARE;
 extern PieceRecord OFF_BOARD;
 
-extern PieceRecord* board[BOARD_SIZE];
-extern PieceRecord piece_lists[2][6][LIST_SIZE];
-extern int piece_count[2][6];
-extern int piece_total[2];
+extern constinit thread_local PieceRecord* board[BOARD_SIZE];
+extern constinit thread_local PieceRecord piece_lists[2][6][LIST_SIZE];
+extern constinit thread_local int piece_count[2][6];
+extern constinit thread_local int piece_total[2];
 
-extern int side_to_move;
-extern int other_side;
-extern int ep_square;
-extern int ply;
+extern constinit thread_local int side_to_move;
+extern constinit thread_local int other_side;
+extern constinit thread_local int ep_square;
+extern constinit thread_local int ply;
 
 extern int* rank_of;              // 144 entries, -1 off the board
 extern int* file_of;              // 144 entries, -1 off the board
 extern const char** square_name;  // 144 entries, "??" off the board
 
-extern HistoryEntry* history_stack;  // HISTORY_SIZE entries
-extern HistoryEntry* history_base;   // entry 1, the set-up position
-extern HistoryEntry* history_top;    // the current position
-extern HistoryEntry* history_end;    // one past the last entry
+extern constinit thread_local HistoryEntry* history_stack;  // HISTORY_SIZE entries
+extern constinit thread_local HistoryEntry* history_base;   // entry 1, the set-up position
+extern constinit thread_local HistoryEntry* history_top;    // the current position
+extern constinit thread_local HistoryEntry* history_end;    // one past the last entry
 
 // The move stack is shared by all plies; set-up empties it with the position.
-extern MoveWord* move_stack;  // MOVE_STACK_SIZE slots
-extern MoveWord* move_stack_top;
-extern MoveWord* move_stack_end;
+extern constinit thread_local MoveWord* move_stack;  // MOVE_STACK_SIZE slots
+extern constinit thread_local MoveWord* move_stack_top;
+extern constinit thread_local MoveWord* move_stack_end;
 
 // ---- functions ----------------------------------------------------------
 

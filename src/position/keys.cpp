@@ -18,7 +18,7 @@ PositionKey* piece_keys[12];
 PositionKey* ep_keys;
 PositionKey* castle_keys;
 PositionKey castle_sets[16];
-int castle_rights = 0;
+constinit thread_local int castle_rights = 0;
 
 namespace {
 

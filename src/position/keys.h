@@ -28,7 +28,7 @@ void init_position_keys();
 // is there when the records on the king's and the rook's home squares both
 // have `moved` 0. make_move and unmake_move keep it, and recompute it only
 // after a move that touches one of the six squares; set-up computes it.
-extern int castle_rights;
+extern constinit thread_local int castle_rights;
 
 // The six squares whose records decide castle_rights, by Square.
 struct CastleSquareTable {

@@ -2,10 +2,10 @@
 
 namespace tarvik {
 
-SearchClock search_clock;
-int64_t node_count;
-int64_t gen_count;
-int64_t visit_count;
+constinit thread_local SearchClock search_clock;
+constinit thread_local int64_t node_count;
+constinit thread_local int64_t gen_count;
+constinit thread_local int64_t visit_count;
 
 bool poll_input() {
     SearchClock& c = search_clock;

@@ -50,17 +50,22 @@ struct SearchClock {
     int64_t visits_at_start = 0;
     // Whose input poll the clock test asks.
     const SearchReporter* reporter = &QUIET_REPORTER;
+    // With helper threads, asked at every look (true: stop): a helper tells
+    // its count and reads the stop; the main thread reads the helpers'
+    // counts into `others`, which the node limit and the reports add.
+    bool (*crew_look)() = nullptr;
+    int64_t others = 0;
 };
 
-extern SearchClock search_clock;
+extern constinit thread_local SearchClock search_clock;
 
 // The search's counters: nodes and move generations of the iteration (the
 // searches reset them), and every position entered by the full-width and the
 // capture search, which nothing resets but its reader (the bench and the
 // tool's search).
-extern int64_t node_count;
-extern int64_t gen_count;
-extern int64_t visit_count;
+extern constinit thread_local int64_t node_count;
+extern constinit thread_local int64_t gen_count;
+extern constinit thread_local int64_t visit_count;
 
 // Microseconds of processor time that the program has used.
 inline int64_t cpu_now() {
@@ -95,6 +100,7 @@ inline void start_clock(const SearchLimits& limits, const SearchReporter& report
     c.poll_step = limits.poll_step;
     c.next_poll = 0;
     c.visits_at_start = visit_count;
+    c.others = 0;
     c.last_clock = cpu_now();
     c.cpu_elapsed = 0;
     c.clock_countdown = CLOCK_READ_INTERVAL;
@@ -104,11 +110,12 @@ inline void start_clock(const SearchLimits& limits, const SearchReporter& report
 // The counters and the time of the search under way, in an update for its
 // reporter.
 inline SearchUpdate clock_update(int depth) {
-    const SearchClock& c = search_clock;
+    SearchClock& c = search_clock;
+    if (c.crew_look != nullptr) c.crew_look();
     return {.depth = depth,
             .nodes = node_count,
             .generations = gen_count,
-            .total_nodes = visit_count - c.visits_at_start,
+            .total_nodes = visit_count - c.visits_at_start + c.others,
             .cpu_time = c.cpu_elapsed,
             .wall_time = wall_now() - c.origin};
 }
@@ -117,8 +124,8 @@ inline SearchUpdate clock_update(int depth) {
 // ponderhit starts a ponder search's wall-clock limits.
 bool poll_input();
 
-// Made at every node; the limits are looked at every CLOCK_READ_INTERVAL
-// nodes (the node limit nearer as it comes), and the processor time
+// Made at every node; the limits (and the helper threads) are looked at
+// every CLOCK_READ_INTERVAL nodes (the node limit nearer as it comes), and the processor time
 // is booked only once more than CLOCK_STEP has passed. True when the
 // search must stop: a limit is reached, or the reporter's input poll says a
 // command is waiting. A search without wall-clock and node limits counts the
@@ -127,8 +134,9 @@ inline bool clock_test() {
     SearchClock& c = search_clock;
     if (--c.clock_countdown > 0) return false;
     c.clock_countdown = CLOCK_READ_INTERVAL;
+    if (c.crew_look != nullptr && c.crew_look()) return true;
     if (c.node_stop != NO_LIMIT) {
-        const int64_t left = c.node_stop - visit_count;
+        const int64_t left = c.node_stop - visit_count - c.others;
         if (left <= 0) return true;
         if (left < CLOCK_READ_INTERVAL) c.clock_countdown = int(left);
     }

@@ -47,6 +47,9 @@ struct SearchLimits {
     // A level below LEVEL_ELO_FULL searches its own lines, nodes and depth
     // within the limits above and plays one of its lines by its choice.
     int elo = LEVEL_ELO_FULL;
+    // Search threads, the calling one counted, as far as the helpers
+    // (search/threads.h) go.
+    int threads = 1;
 };
 
 // What the reporter's input poll found while the search runs: nothing for

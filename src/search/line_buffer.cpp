@@ -2,6 +2,6 @@
 
 namespace tarvik {
 
-MoveWord* pv_buffer;
+constinit thread_local MoveWord* pv_buffer;
 
 }  // namespace tarvik

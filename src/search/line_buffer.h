@@ -14,7 +14,7 @@ namespace tarvik {
 // and one capture per man.
 constexpr int PV_BUFFER_SIZE = 65536;
 
-extern MoveWord* pv_buffer;
+extern constinit thread_local MoveWord* pv_buffer;
 
 // A node's line buffer must leave room for its first slot; everything a node
 // writes beyond it lies below what its children have already written.

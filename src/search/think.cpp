@@ -9,13 +9,14 @@
 #include "search/clock.h"
 #include "search/level.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/trans_table.h"
 
 namespace tarvik {
 
-int chosen_score;
-int line_count;
-int line_entries[MOST_LINES];
+constinit thread_local int chosen_score;
+constinit thread_local int line_count;
+constinit thread_local int line_entries[MOST_LINES];
 
 namespace {
 
@@ -37,7 +38,7 @@ struct LinesState {
     EntryState entries[ROOT_LIST_SIZE];
     int order[ROOT_LIST_SIZE];
 };
-LinesState lines_state;
+constinit thread_local LinesState lines_state{};
 
 // Searches one root move in the window (alpha, beta), for the single line or
 // for one of several (`lines`); the line goes to pv_buffer.
@@ -126,6 +127,7 @@ bool last_iteration(const SearchLimits& limits, int64_t start_visits, bool decid
 void think_single(const SearchLimits& limits, const SearchReporter& reporter, int checked) {
     const int64_t start_visits = visit_count;
     for (int i = 1; i <= limits.depth; i++) {
+        if (skip_iteration(i)) continue;
         const int root_depth = checked ? i : i - 1;
         node_count = 0;
         gen_count = 0;
@@ -254,6 +256,7 @@ void deepen(const SearchLimits& limits, const SearchReporter& reporter) {
     root_list[0].score =
         clamp_static_score(history_top->material[side_to_move] - history_top->material[other_side]);
     start_clock(limits, reporter);
+    const HelperRun helpers(limits.threads);
     // However short the time, the move comes from a whole iteration.
     search_clock.wall_grace = true;
     if (limits.lines > 1) return think_lines(limits, reporter, checked);
@@ -280,6 +283,8 @@ void think(const SearchLimits& limits, const SearchReporter& reporter) {
     own.lines = std::max(limits.lines, level.lines);
     own.soft_nodes = level.nodes;
     own.depth = std::min(limits.depth, level.depth);
+    // One thread, so that a Seed repeats the level's choices.
+    own.threads = 1;
     deepen(own, reporter);
     if (line_count > 0) choose_level_line(level);
 }

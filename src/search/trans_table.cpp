@@ -49,7 +49,7 @@ int tt_fill_permille() {
     int used = 0;
     for (int side = WHITE; side <= BLACK; side++) {
         for (int i = 0; i < TT_FILL_SAMPLE / 2; i++)
-            used += !(trans_table[side][i].control & TT_EMPTY);
+            used += !(relaxed_load(trans_table[side][i].control) & TT_EMPTY);
     }
     return used * 1000 / TT_FILL_SAMPLE;
 }
@@ -77,17 +77,13 @@ bool has_legal_move() {
 // The move that the table keeps for the current position, if it is legal
 // here; MOVE_NONE otherwise.
 MoveWord table_move() {
-    const TTEntry* e = tt_slot();
-    const PositionKey& key = history_top->key;
-    if ((e->control & TT_EMPTY) || e->key_word1 != key.word1 ||
-        ((e->control ^ key.word0) & TT_KEY_BITS) || e->move_index < 0) {
-        return MOVE_NONE;
-    }
+    TTEntry e;
+    if (!tt_read(tt_slot(), history_top->key, e) || e.move_index < 0) return MOVE_NONE;
     MoveWord* const base = move_stack_top;
     gen_all_moves(side_to_move);
     MoveWord m = MOVE_NONE;
-    if (e->move_index < move_stack_top - base && legal_here(base[e->move_index])) {
-        m = base[e->move_index];
+    if (e.move_index < move_stack_top - base && legal_here(base[e.move_index])) {
+        m = base[e.move_index];
     }
     move_stack_top = base;
     return m;

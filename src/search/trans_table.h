@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "base/relaxed.h"
 #include "eval/evaluate.h"
 #include "position/board.h"
 #include "position/keys.h"
@@ -34,11 +35,14 @@ constexpr uint64_t TT_EXACT = 0x20000;
 constexpr uint64_t TT_KEY_BITS = 0xfffffffffffc0000ULL;
 
 // 32 bytes on a 32-byte boundary, so that a probe reads one cache line.
+// Search threads read and write the tables at once, word by word: `check`
+// holds key word 1 XOR every other word, so that an entry whose words come
+// from two stores (or two positions) does not match.
 struct alignas(32) TTEntry {
     int32_t move_index;  // place of the best move in the node's list; -1 none
     int32_t score;       // for the side to move at the node
     uint64_t control;
-    uint64_t key_word1;
+    uint64_t check;  // key word 1 ^ control ^ tt_data_word(move_index, score, hint)
     // The move at move_index as a word (MOVE_NONE: none). Only a hint: it
     // lets the probe start loading the child's slots before the node's moves
     // exist, and nothing takes it for a move.
@@ -105,6 +109,35 @@ inline SearchUpdate table_update(int depth) {
     return u;
 }
 
+// The words of an entry that `check` covers besides the control word.
+constexpr uint64_t tt_data_word(int32_t move_index, int32_t score, uint32_t hint) {
+    return (uint64_t(uint32_t(score)) << 32 | uint32_t(move_index)) ^ hint;
+}
+
+// Reads the entry at `e` into `seen`; true when it is in use and whole, for
+// the position with `key`.
+[[gnu::always_inline]] inline bool tt_read(const TTEntry* e, const PositionKey& key,
+                                           TTEntry& seen) {
+    seen.control = relaxed_load(e->control);
+    if ((seen.control & TT_EMPTY) || ((seen.control ^ key.word0) & TT_KEY_BITS)) return false;
+    seen.move_index = relaxed_load(e->move_index);
+    seen.score = relaxed_load(e->score);
+    seen.hint = relaxed_load(e->hint);
+    seen.check = relaxed_load(e->check);
+    return (seen.check ^ seen.control ^ tt_data_word(seen.move_index, seen.score, seen.hint)) ==
+           key.word1;
+}
+
+// Writes an entry for the position with `key`.
+[[gnu::always_inline]] inline void tt_write(TTEntry* e, const PositionKey& key, uint64_t control,
+                                            int32_t move_index, int32_t score, uint32_t hint) {
+    relaxed_store(e->move_index, move_index);
+    relaxed_store(e->hint, hint);
+    relaxed_store(e->score, score);
+    relaxed_store(e->check, key.word1 ^ control ^ tt_data_word(move_index, score, hint));
+    relaxed_store(e->control, control);
+}
+
 // The entry slot of the current position in the table of the side to move.
 inline TTEntry* tt_slot() {
     return &trans_table[side_to_move][history_top->key.word0 & tt_index_mask];
@@ -164,17 +197,15 @@ inline TTEntry* tt_slot() {
 // enough either settles the node (true, with `score` in the node's view) or
 // narrows the node's window (a, b).
 inline bool tt_probe(int depth, int& a, int& b, int& hash_move, MoveWord& hint, int& score) {
-    const PositionKey& key = history_top->key;
-    const TTEntry* e = tt_slot();
+    TTEntry e;
     hash_move = -1;
     hint = MOVE_NONE;
-    const uint64_t control = e->control;
-    if ((control & TT_EMPTY) || e->key_word1 != key.word1 || ((control ^ key.word0) & TT_KEY_BITS))
-        return false;
-    hash_move = e->move_index;
-    hint = e->hint;
+    if (!tt_read(tt_slot(), history_top->key, e)) return false;
+    const uint64_t control = e.control;
+    hash_move = e.move_index;
+    hint = e.hint;
     if ((control & TT_DEPTH) < uint64_t(depth)) return false;
-    const int stored = e->score;
+    const int stored = e.score;
     if (control & TT_EXACT) {
         score = stored;
         return true;
@@ -201,13 +232,9 @@ inline bool tt_probe(int depth, int& a, int& b, int& hash_move, MoveWord& hint, 
 inline void tt_store(int depth, int best, int a, int b, int move_index, MoveWord hint) {
     if (uint64_t(depth) > TT_DEPTH) return;
     const PositionKey& key = history_top->key;
-    TTEntry* e = tt_slot();
     const uint64_t bound = best <= a ? TT_UPPER : best >= b ? TT_LOWER : TT_EXACT;
-    e->move_index = move_index;
-    e->hint = uint32_t(hint);
-    e->score = best;
-    e->key_word1 = key.word1;
-    e->control = uint64_t(depth) | (key.word0 & TT_KEY_BITS) | bound;
+    tt_write(tt_slot(), key, uint64_t(depth) | (key.word0 & TT_KEY_BITS) | bound, move_index, best,
+             uint32_t(hint));
 }
 
 }  // namespace tarvik

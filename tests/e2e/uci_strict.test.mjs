@@ -42,7 +42,7 @@ test('uci declares its options and nothing the design cannot honour', async () =
     const o = c.options.get(name);
     return [o.type, o.default, o.min, o.max];
   };
-  assert.deepEqual(spin('Threads'), ['spin', '1', '1', '1']);
+  assert.deepEqual(spin('Threads'), ['spin', '1', '1', '256']);
   assert.deepEqual(spin('Hash'), ['spin', '32', '1', '1024']);
   assert.deepEqual(spin('Move Overhead'), ['spin', '30', '0', '5000']);
   assert.equal(c.options.get('Ponder').type, 'check');
@@ -63,7 +63,9 @@ test('uci declares its options and nothing the design cannot honour', async () =
     assert.equal(await c.ready(), '', line);
   }
   for (const [line, notice] of [
-    ['setoption name Threads value 2', 'Threads takes a number from 1 to 1'],
+    ['setoption name Threads value 0', 'Threads takes a number from 1 to 256'],
+    ['setoption name Threads value 257', 'Threads takes a number from 1 to 256'],
+    ['setoption name Threads value four', 'Threads takes a number from 1 to 256'],
     ['setoption name Hash value 0', 'Hash takes a number from 1 to 1024'],
     ['setoption name Hash value 2048', 'Hash takes a number from 1 to 1024'],
     ['setoption name MultiPVs value 3', 'unknown option MultiPVs'],

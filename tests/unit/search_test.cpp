@@ -391,8 +391,7 @@ TEST(Search, TableHintIsTheNamedMoveAndAForeignOneChangesNothing) {
     };
     for (const auto& c : cases) {
         set_position(MIDDLEGAME);
-        plant_entry(1, TT_EXACT, 0, 7);
-        tt_slot()->hint = uint32_t(c.hint);
+        plant_entry(1, TT_EXACT, 0, 7, c.hint);
         visit_count = 0;
         search(0, 28999, 29000, 2, pv_buffer);
         EXPECT_EQ(pv_buffer[0], chosen) << c.what;

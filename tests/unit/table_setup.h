@@ -10,24 +10,18 @@
 namespace tarvik::test {
 
 // Writes an entry for the current position, as a search would store it.
-inline void plant_entry(int depth, uint64_t bound, int score, int move_index) {
-    TTEntry* e = tt_slot();
-    e->move_index = move_index;
-    e->hint = uint32_t(MOVE_NONE);
-    e->score = score;
-    e->key_word1 = history_top->key.word1;
-    e->control = uint64_t(depth) | (history_top->key.word0 & TT_KEY_BITS) | bound;
+inline void plant_entry(int depth, uint64_t bound, int score, int move_index,
+                        MoveWord hint = MOVE_NONE) {
+    const PositionKey& key = history_top->key;
+    tt_write(tt_slot(), key, uint64_t(depth) | (key.word0 & TT_KEY_BITS) | bound, move_index, score,
+             uint32_t(hint));
 }
 
 // The entry of the current position, or null when its slot is empty or holds
 // another position.
 inline const TTEntry* own_entry() {
-    const TTEntry* e = tt_slot();
-    const PositionKey& key = history_top->key;
-    if ((e->control & TT_EMPTY) || e->key_word1 != key.word1 ||
-        ((e->control ^ key.word0) & TT_KEY_BITS))
-        return nullptr;
-    return e;
+    TTEntry seen;
+    return tt_read(tt_slot(), history_top->key, seen) ? tt_slot() : nullptr;
 }
 
 }  // namespace tarvik::test

@@ -20,6 +20,7 @@
 #include "notation/notation.h"
 #include "search/clock.h"
 #include "search/think.h"
+#include "search/threads.h"
 
 namespace tarvik {
 
@@ -149,7 +150,8 @@ SearchLimits search_limits(const GoLimits& g, int64_t start) {
                            .poll_step = INPUT_POLL_US,
                            .ponder = g.ponder,
                            .lines = option_value(MULTI_PV),
-                           .elo = level_elo()};
+                           .elo = level_elo(),
+                           .threads = search_threads()};
     if (!g.infinite) {
         const bool white = side_to_move == WHITE;
         const GoClock clock = {.own = white ? g.wtime : g.btime,

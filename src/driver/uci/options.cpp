@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "search/level.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/trans_table.h"
 
 namespace tarvik {
@@ -26,7 +27,7 @@ void clear_hash() {
 }
 
 constexpr OptionSpec OPTION_SPECS[] = {
-    {THREADS, "Threads", OptionType::SPIN, 1, 1, 1, nullptr},
+    {THREADS, "Threads", OptionType::SPIN, 1, 1, MOST_THREADS, nullptr},
     {HASH, "Hash", OptionType::SPIN, tt_megabytes(TT_DEFAULT_SIZE), TT_MIN_MB, TT_MAX_MB, nullptr},
     {PONDER, "Ponder", OptionType::CHECK, 0, 0, 0, nullptr},
     {CLEAR_HASH, "Clear Hash", OptionType::BUTTON, 0, 0, 0, clear_hash},
@@ -88,6 +89,18 @@ void apply_hash_option() {
     if (!resize_trans_tables(tt_entries(megabytes))) {
         log_printf("info string no memory for a Hash of %d MB, it stays at %d MB\n", megabytes,
                    tt_megabytes(tt_size));
+    }
+}
+
+void apply_threads_option() {
+    // The count asked for last: a shortfall is told once, not at every isready.
+    static int asked = 1;
+    const int threads = option_value(THREADS);
+    if (threads == asked) return;
+    asked = threads;
+    const int got = set_search_threads(threads);
+    if (got < threads) {
+        log_printf("info string only %d of %d threads could be started\n", got, threads);
     }
 }
 

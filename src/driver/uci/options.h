@@ -11,7 +11,8 @@ enum class OptionType { CHECK, SPIN, BUTTON };
 // The options in the order of the answer to uci; each has its row in
 // OPTION_SPECS (options.cpp) at its own place, which the compiler checks.
 enum OptionIndex {
-    // One search thread: declared for the clients that set it everywhere.
+    // Search threads, taken at the next ucinewgame or isready
+    // (apply_threads_option).
     THREADS,
     // Megabytes of the transposition tables, taken at the next ucinewgame or
     // isready (apply_hash_option).
@@ -58,6 +59,10 @@ inline int option_value(OptionIndex i) {
 // changed (rounded down to a power of two), empty; where that memory cannot
 // be had the tables stay as they were and an info string says so.
 void apply_hash_option();
+
+// Gives the search the threads of the Threads option when it has changed;
+// where fewer can be started, an info string says how many it has.
+void apply_threads_option();
 
 // The level's Elo that the options set: LEVEL_ELO_FULL or more is full
 // strength.

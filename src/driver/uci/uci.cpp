@@ -51,9 +51,11 @@ void interpret_uci(char* line, bool overlong) {
         send_id();
     } else if (is(word, "isready")) {
         apply_hash_option();
+        apply_threads_option();
         log_printf("readyok\n");
     } else if (is(word, "ucinewgame")) {
         apply_hash_option();
+        apply_threads_option();
         new_game();
         start_choices();
     } else if (is(word, "position")) {
