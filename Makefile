@@ -10,7 +10,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?= fen protocol journal
 
-.PHONY: run release sanitize check test deps perft bench install deb clean format fuzz fuzz-build soak web serve exe
+.PHONY: run release sanitize tsan check test deps perft bench install deb clean format fuzz fuzz-build soak web serve exe
 
 # `make EXE=name` (as engine-testing frameworks build an engine) builds only
 # the engine, optimised, and puts it here under that name.
@@ -39,6 +39,16 @@ run:
 sanitize:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_TESTS=ON
 	cmake --build $(SANITIZE) -j $(JOBS)
+
+# ThreadSanitizer over the search threads: the unit tests, the threads test
+# and the random sessions with Threads 8.
+TSAN := build/tsan
+tsan: node_modules/.package-lock.json
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON -DTARVIK_TESTS=ON
+	cmake --build $(TSAN) -j $(JOBS)
+	cd $(TSAN) && ctest --output-on-failure -j 2 -R '^unit_tests|e2e_threads'
+	TARVIK=$(abspath $(TSAN))/tarvik NODE_PATH=$(abspath node_modules) SESSIONS=3 SESSIONS_THREADS=8 \
+	  node tests/e2e/sessions.test.mjs
 
 # What the tests need beyond the compiler: GoogleTest, Node.js with the
 # pinned chess.js, and fairymax and stockfish as opponents.
@@ -72,6 +82,7 @@ node_modules/.package-lock.json: package-lock.json
 test: deps release sanitize web
 	cd $(RELEASE) && ctest --output-on-failure -j 2
 	cd $(SANITIZE) && ctest --output-on-failure -j 2
+	$(MAKE) tsan
 
 perft: release
 	bash bench/perft-deep
@@ -97,17 +108,18 @@ fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh $(FUZZ) $(FUZZ_TARGETS)
 
 # Many fast games against itself and Fairy-Max through the referee, then
-# SOAK_SESSIONS random xboard sessions and three times as many UCI ones
-# against the sanitizer build (make test runs 10 and 30); not part of `make
+# SOAK_SESSIONS random xboard sessions and three times as many UCI ones (at
+# Threads SOAK_THREADS) against the sanitizer build (make test runs 10 and 30); not part of `make
 # test`. `make soak SOAK_GAMES=20 SOAK_SESSIONS=50 SESSIONS_SEED=7`.
 SOAK_GAMES ?= 200
 SOAK_SESSIONS ?= 300
 SESSIONS_SEED ?= 20270103
+SOAK_THREADS ?= 8
 soak: deps release sanitize
 	TARVIK=$(abspath $(RELEASE))/tarvik NODE_PATH=$(abspath node_modules) SOAK_GAMES=$(SOAK_GAMES) \
 	  node tests/soak/soak.mjs
 	TARVIK=$(abspath $(SANITIZE))/tarvik NODE_PATH=$(abspath node_modules) SESSIONS=$(SOAK_SESSIONS) \
-	  SESSIONS_SEED=$(SESSIONS_SEED) node tests/e2e/sessions.test.mjs
+	  SESSIONS_SEED=$(SESSIONS_SEED) SESSIONS_THREADS=$(SOAK_THREADS) node tests/e2e/sessions.test.mjs
 
 install:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)

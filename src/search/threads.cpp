@@ -29,6 +29,13 @@ constexpr int SKIP_SIZE[SKIP_BLOCKS] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4
 constexpr int SKIP_PHASE[SKIP_BLOCKS] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3,
                                          4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
 
+// A WebAssembly build without its thread support starts no thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool THREADS_START = false;
+#else
+constexpr bool THREADS_START = true;
+#endif
+
 // The fatal line that alloc_fail_line names to fail a helper's buffers.
 constexpr unsigned long HELPER_BUFFERS_LINE = 4990;
 
@@ -175,7 +182,7 @@ int set_search_threads(int threads) {
         crew.count = wanted;
         crew.end_from = MOST_THREADS;
     }
-    while (crew.count < wanted) {
+    while (THREADS_START && crew.count < wanted) {
         const int k = crew.count + 1;
         Helper& h = crew.helpers[k];
         h.started = 0;

@@ -18,6 +18,9 @@ import { StrictUci, uciMove } from './lib/uci-strict.mjs';
 
 const SEED = Number(process.env.SESSIONS_SEED ?? 20270103);
 const SESSIONS = Number(process.env.SESSIONS ?? 10);
+// Search threads of every UCI session (SESSIONS_THREADS); without it, each
+// session takes 1 to 4 and changes them as it goes.
+const THREADS = process.env.SESSIONS_THREADS && Number(process.env.SESSIONS_THREADS);
 // A UCI session takes about a third of an xboard one's time: three times as many.
 const UCI_SESSIONS = 3 * SESSIONS;
 // A session's commands, besides the pings that check them.
@@ -238,6 +241,7 @@ async function uciSession(rand, sent) {
     c.send(line);
   };
   let gos = 0;
+  send(`setoption name Threads value ${THREADS || 1 + rand.below(4)}`);
   let taken = []; // the SAN moves of the last position that could be taken
   let start = 'startpos';
   let moves = [];
@@ -323,6 +327,7 @@ async function uciSession(rand, sent) {
           'setoption name Move Overhead value 42 extra',
           'setoption name Clear Hash',
           `setoption name Hash value ${1 << rand.below(6)}`,
+          `setoption name Threads value ${THREADS || 1 + rand.below(4)}`,
           'setoption name Nonexistent value 3',
         ]),
       );
