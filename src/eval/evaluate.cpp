@@ -17,7 +17,7 @@
 namespace tarvik {
 
 EvalHashEntry* eval_hash[2];
-constinit thread_local EvalScratch eval_scratch;
+constinit thread_local EvalScratch eval_scratch{};
 
 namespace {
 
@@ -146,7 +146,7 @@ inline uint64_t rank_counts(const AttackCounts& c, int row) {
 }
 
 // Both sides' counts of the last count_attacks, the side to move's first.
-constinit thread_local AttackCounts last_counts[2];
+constinit thread_local AttackCounts last_counts[2]{};
 
 // The squares where the count `a` exceeds `b` and where `b` exceeds `a`,
 // compared plane by plane from the highest.

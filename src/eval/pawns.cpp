@@ -74,7 +74,7 @@ int pawn_structure() {
 
 }  // namespace
 
-constinit thread_local PawnCacheEntry pawn_cache[1 << PAWN_CACHE_BITS];
+constinit thread_local PawnCacheEntry pawn_cache[1 << PAWN_CACHE_BITS]{};
 
 int pawn_structure_balance(int side) {
     const uint64_t white = piece_bits[WHITE][PAWN];

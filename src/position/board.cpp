@@ -6,7 +6,7 @@ PieceRecord EMPTY_SQUARE = {2, -1, 0, -1, 1, 0, nullptr, 0, nullptr, nullptr};
 PieceRecord OFF_BOARD = {3, -1, 0, -1, 1, 0, nullptr, 0, nullptr, nullptr};
 
 constinit thread_local PieceRecord* board[BOARD_SIZE];
-constinit thread_local PieceRecord piece_lists[2][6][LIST_SIZE];
+constinit thread_local PieceRecord piece_lists[2][6][LIST_SIZE]{};
 constinit thread_local int piece_count[2][6];
 constinit thread_local int piece_total[2];
 
