@@ -177,7 +177,10 @@ void move_to_san(MoveWord move) {
     }
 }
 
-void print_pv(MoveWord move, const MoveWord* rest, bool coordinates) {
+namespace {
+
+// The line from `move` on, its repetitions judged from `root`.
+void print_line(MoveWord move, const MoveWord* rest, bool coordinates, const HistoryEntry* root) {
     if (coordinates) {
         move_to_standard_coord(move);
     } else {
@@ -185,16 +188,22 @@ void print_pv(MoveWord move, const MoveWord* rest, bool coordinates) {
     }
     log_printf(" %s", move_text);
     // The line from a repeated position is a draw; nothing behind it counts.
-    if (is_repetition()) return;
+    if (is_line_repetition(root)) return;
     make_move(move);
     if (mover_in_check()) {
         log_printf("hash fault, check!\n");
         move_to_coord(move);
         log_printf("%s%s\n", SIDE_NAME[side_to_move], move_text);
     } else if (rest[0] != MOVE_NONE) {
-        print_pv(rest[0], rest + 1, coordinates);
+        print_line(rest[0], rest + 1, coordinates, root);
     }
     unmake_move();
+}
+
+}  // namespace
+
+void print_pv(MoveWord move, const MoveWord* rest, bool coordinates) {
+    print_line(move, rest, coordinates, history_top);
 }
 
 }  // namespace tarvik

@@ -23,6 +23,7 @@ constinit thread_local HistoryEntry* history_stack;
 constinit thread_local HistoryEntry* history_base;
 constinit thread_local HistoryEntry* history_top;
 constinit thread_local HistoryEntry* history_end;
+constinit thread_local const HistoryEntry* search_root = nullptr;
 
 constinit thread_local MoveWord* move_stack;
 constinit thread_local MoveWord* move_stack_top;
@@ -39,6 +40,19 @@ int count_repetitions(int limit) {
         }
     }
     return hits;
+}
+
+bool is_line_repetition(const HistoryEntry* root) {
+    const HistoryEntry* cur = history_top;
+    const HistoryEntry* e = history_top;
+    int earlier = 0;
+    while (e->reversible && (e - 1)->reversible) {
+        e -= 2;
+        if (e->key.word0 == cur->key.word0 && e->key.word1 == cur->key.word1) {
+            if (root == nullptr || e >= root || ++earlier >= 2) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tarvik

@@ -176,6 +176,8 @@ extern constinit thread_local HistoryEntry* history_stack;  // HISTORY_SIZE entr
 extern constinit thread_local HistoryEntry* history_base;   // entry 1, the set-up position
 extern constinit thread_local HistoryEntry* history_top;    // the current position
 extern constinit thread_local HistoryEntry* history_end;    // one past the last entry
+// The position a search started from; nullptr outside a search.
+extern constinit thread_local const HistoryEntry* search_root;
 
 // The move stack is shared by all plies; set-up empties it with the position.
 extern constinit thread_local MoveWord* move_stack;  // MOVE_STACK_SIZE slots
@@ -211,5 +213,11 @@ int count_repetitions(int limit);
 inline bool is_repetition() {
     return count_repetitions(1) > 0;
 }
+
+// Whether the current position is a draw by repetition for a line that
+// starts at `root`: a position from `root` on counts at its first repeat, one
+// from the game before it only once it stood there twice (a single earlier
+// occurrence is no draw yet). With no root every repeat counts.
+bool is_line_repetition(const HistoryEntry* root);
 
 }  // namespace tarvik

@@ -219,6 +219,7 @@ unsigned long parse_en_passant(const char*& p) {
 void set_first_entry() {
     move_stack_top = move_stack;
     history_top = history_base;
+    search_root = nullptr;
     HistoryEntry* h = history_base;
     PositionKey k = {0, 0};
     int material[2] = {0, 0};

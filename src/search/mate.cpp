@@ -88,6 +88,7 @@ MateResult mate_solver_depth(int d) {
 MateResult mate_driver(const SearchLimits& limits, const SearchReporter& reporter) {
     start_clock(limits, reporter);
     root_ply = ply;
+    search_root = history_top;
     const int last = 2 * std::min(limits.mate_moves, MATE_MOVES) - 1;
     int64_t nodes = 0;  // of every depth so far
     for (int d = 1; d <= last; d += 2) {

@@ -70,7 +70,7 @@ inline int leave_node(MoveWord* base, int score, const NodeFaultLines& lines) {
     // The hash move comes first: its child's slots load while this node
     // tests repetition and generates its moves.
     prefetch_hint_child(w.hint, evaluates && depth == 1);
-    if (is_repetition()) {
+    if (is_line_repetition(search_root)) {
         result = 0;
         return true;
     }

@@ -252,6 +252,7 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
 // The iterations within `limits`, as the single line or as the lines.
 void deepen(const SearchLimits& limits, const SearchReporter& reporter) {
     const int checked = in_check();
+    search_root = history_top;
     root_best = 0;
     root_list[0].score =
         clamp_static_score(history_top->material[side_to_move] - history_top->material[other_side]);

@@ -94,9 +94,10 @@ MoveWord table_move() {
 void play_out_line(MoveWord move, const MoveWord* rest, bool fill, PlayedLine& line) {
     line.length = 0;
     bool repeated = false;
+    const HistoryEntry* const root = history_top;
     for (MoveWord m = move; m != MOVE_NONE && move_flags(m) != MOVE_NULL; m = *rest++) {
         if (line.length == PLAYED_LINE_MOST || !legal_here(m)) break;
-        repeated = is_repetition();
+        repeated = is_line_repetition(root);
         make_move(m);
         line.moves[line.length++] = m;
         if (repeated) break;
@@ -104,7 +105,7 @@ void play_out_line(MoveWord move, const MoveWord* rest, bool fill, PlayedLine& l
     while (fill && !repeated && line.length > 0 && line.length < LINE_FROM_TABLE) {
         const MoveWord m = table_move();
         if (m == MOVE_NONE) break;
-        repeated = is_repetition();
+        repeated = is_line_repetition(root);
         make_move(m);
         line.moves[line.length++] = m;
     }

@@ -278,12 +278,14 @@ test('stop ends go mate when no mate is near', async () => {
   assert.ok(legal(new Chess(), m[1]), m[1]);
 });
 
-test('score mate N counts the moves of the line, negative for the side that is mated', async () => {
+test('score mate N counts the moves of the line, negative for the side that is mated, also after the game went there before', async () => {
   const e = await startUci();
   for (const [fen, mate, line] of [
     ['6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1', '1', 'a1a8'],
     ['kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1', '2', 'a1a6 b7a6 b6b7'],
     ['kbK5/pp6/RP6/8/8/8/8/8 b - - 0 1', '-1', 'b7a6 b6b7'],
+    // The root stood once before in the game: its line still ends in the mate.
+    ['7k/8/5K2/8/8/8/8/R7 w - - 0 1 moves a1a2 h8h7 a2a1 h7h8', '2', 'f6f7 h8h7 a1h1'],
   ]) {
     e.send(`position fen ${fen}`);
     const { info } = await go(e, 'depth 4');

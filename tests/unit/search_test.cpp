@@ -237,8 +237,8 @@ TEST(Search, LineSearchScoresAsThePlainOne) {
     }
 }
 
-// Kings walk back and forth in the game; Black, a queen down, draws by
-// going back to g8, a position that stands on the history stack.
+// Kings walk back and forth in the game; Black, a queen down, looks for a
+// draw by going back to g8, a position that stands on the history stack.
 TEST(Search, RepetitionOfAGamePositionScoresZero) {
     set_position("7k/8/8/8/8/8/8/3Q2K1 b - - 0 1");
     ASSERT_GT(search_here(3), 1000);  // seen from White, without the game behind it
@@ -256,13 +256,27 @@ TEST(Search, RepetitionOfAGamePositionScoresZero) {
     EXPECT_EQ(search_here(3), 0);
     EXPECT_EQ(pv_buffer[0], MOVE_NONE);
 
-    set_position("6k1/8/8/8/8/8/8/3Q2K1 w - - 0 1");
-    play("g1h1");
-    play("g8h8");
-    play("h1g1");
-    run_think(3);
-    EXPECT_EQ(chosen_score, 0);
-    EXPECT_EQ(coord_of(root_list[root_best].move), "h8g8");
+    // From the root on, a position of the game is a draw only where it
+    // stood twice before: once is no draw yet, and Black is lost.
+    struct Case {
+        std::vector<std::string> game;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {{"g1h1", "g8h8", "h1g1"}, false},
+        {{"g1h1", "g8h8", "h1g1", "h8g8", "g1h1", "g8h8", "h1g1"}, true},
+    };
+    for (const Case& c : cases) {
+        set_position("6k1/8/8/8/8/8/8/3Q2K1 w - - 0 1");
+        for (const std::string& m : c.game) play(m);
+        run_think(3);
+        if (c.drawn) {
+            EXPECT_EQ(chosen_score, 0) << c.game.size();
+            EXPECT_EQ(coord_of(root_list[root_best].move), "h8g8");
+        } else {
+            EXPECT_LT(chosen_score, -1000) << c.game.size();
+        }
+    }
 }
 
 // Depth of the entry that the position after a null move left, -1 if none.
