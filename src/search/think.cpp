@@ -148,15 +148,15 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
             const int l = root_list[root_best].score;
             s = search_root_move(j, l, l + 1, root_depth, false);
             if (s == SCORE_TIMEOUT) return time_out(reporter, i);
-            // The single line's rule: a move takes over only on s > l + 1,
-            // and keeps the lower of the scan's and the re-search's scores.
-            if (s <= l + 1) continue;
+            // A result above the best score proves the move better: it takes
+            // over with its re-search's score.
+            if (s <= l) continue;
             root_best = j;
             root_list[j].score = s;
             if (reporter.takeover != nullptr) reporter.takeover(entry_update(i, j, s, pv_buffer));
             const int s2 = search_root_move(j, s, SCORE_INF, root_depth, false);
             if (s2 == SCORE_TIMEOUT) return time_out(reporter, i);
-            if (s2 < s) root_list[j].score = s2;
+            root_list[j].score = s2;
             report_line(reporter, i, j);
         }
 
@@ -201,9 +201,9 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
                                       true);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             } else {
-                // Not the single line's s > l + 1: any s > l beats the last
-                // line, whose score is exact, so the move is a line of its
-                // own and gets an exact score too.
+                // As in the single line, any s > l beats the last line,
+                // whose score is exact, so the move is a line of its own and
+                // gets an exact score too.
                 const int l = st.entries[top[most - 1]].score;
                 s = search_root_move(j, l, l + 1, root_depth, true);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);

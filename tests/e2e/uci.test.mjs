@@ -294,6 +294,18 @@ test('score mate N counts the moves of the line, negative for the side that is m
   }
 });
 
+test('going back to a position that stood once before in the game is no draw', async () => {
+  // Black is winning; Be7-f8-e7 has been played once, and going back to f8
+  // is not yet a repetition that draws.
+  const e = await startUci();
+  e.send('position fen 2r3k1/ppq1bb2/6pQ/3npp1p/P3p3/1P2P1P1/1RPN1P1P/2BR2K1 b - - 3 28 moves e7f8 h6g5 f8e7 g5h6');
+  const { move, info } = await go(e, 'depth 8', 120000);
+  assert.equal(move, 'd5f6');
+  const last = INFO.exec(info.at(-1));
+  assert.equal(last?.[2], 'cp');
+  assert.ok(Number(last[3]) > 200, info.at(-1));
+});
+
 test('a position without a legal move is answered with bestmove 0000', async () => {
   const e = await startUci();
   e.send('position fen 6k1/5ppp/8/8/8/8/8/R3K3 w Q - 0 1 moves a1a8');
@@ -362,11 +374,11 @@ test('a line past the reader is ignored with a notice', async () => {
 // ended during its re-search (its score a lower bound), and a level's choice
 // of another line than the first.
 test('bestmove is the first move of the last line shown before it', async () => {
-  const SICILIAN = 'r2q1rk1/3nbppp/p2pbn2/1p2p3/4P1P1/1NN1BP2/PPPQ3P/2KR1B1R w - - 0 12';
+  const TAKEOVER = '3rr1k1/pp3pp1/1qn2np1/8/3p4/PP1R1P2/2P1NQPP/R1B3K1 b - - 0 1';
   const MIDDLEGAME = 'r1bq1rk1/pp3ppp/2n1pn2/3p4/1bPP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8';
   const LEVEL = [['UCI_LimitStrength', 'true'], ['UCI_Elo', '800']];
   const cases = [
-    { name: 'take-over cut short', fen: SICILIAN, go: 'nodes 400000', options: [], bound: ' lowerbound' },
+    { name: 'take-over cut short', fen: TAKEOVER, go: 'nodes 400000', options: [], bound: ' lowerbound' },
     { name: 'level, seed 1', fen: MIDDLEGAME, go: 'depth 6', options: [...LEVEL, ['Seed', '1']], bound: '' },
     { name: 'level, seed 5', fen: MIDDLEGAME, go: 'depth 6', options: [...LEVEL, ['Seed', '5']], bound: '' },
   ];

@@ -529,6 +529,7 @@ TEST(Think, ThinkingLineFormats) {
     ASSERT_FALSE(lines.empty());
     int iteration = 1;
     int takeovers = 0;
+    int best_shown = 0;  // the score of the last thinking line
     for (size_t i = 0; i < lines.size(); i++) {
         const std::vector<std::string> f = fields(lines[i]);
         if (is_thinking_line(f)) {
@@ -536,6 +537,7 @@ TEST(Think, ThinkingLineFormats) {
             EXPECT_TRUE(it == iteration || it == iteration + 1) << lines[i];
             iteration = it;
             EXPECT_EQ(std::stoi(f[3]) % 5, 0) << lines[i];
+            best_shown = std::stoi(f[1]);
             continue;
         }
         ASSERT_TRUE(is_takeover_line(f)) << lines[i];
@@ -545,8 +547,8 @@ TEST(Think, ThinkingLineFormats) {
         takeovers++;
         EXPECT_EQ(f[0], next[0]);
         EXPECT_EQ(f[1], next[5]);
-        // The re-search keeps the smaller of its two scores.
-        EXPECT_LE(std::stoi(next[1]) * 5, std::stoi(f.back()) + 2);
+        // A take-over beats the best line so far (shown in fifths, rounded).
+        EXPECT_GE(std::stoi(f.back()), best_shown * 5 - 2) << lines[i];
     }
     EXPECT_GT(takeovers, 0);
     EXPECT_EQ(iteration, 4);
