@@ -1,9 +1,11 @@
 #include "eval/evaluate.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "base/log.h"
 #include "eval/pawns.h"
@@ -230,6 +232,7 @@ void clear_eval_hash_tables() {
     for (int side = WHITE; side <= BLACK; side++) {
         for (int i = 0; i < EVAL_HASH_SIZE; i++) eval_hash_clear(eval_hash[side][i]);
     }
+    std::fill(std::begin(pawn_cache), std::end(pawn_cache), PawnCacheEntry{});
 }
 
 int evaluate() {

@@ -91,7 +91,8 @@ inline bool eval_hash_matches(const EvalHashEntry& e, const PositionKey& key) {
            (e.check & EVAL_HASH_SCORE_BITS) != EVAL_HASH_EMPTY;
 }
 
-// Marks every entry of both sides' evaluation hash tables empty.
+// Marks every entry of both sides' evaluation hash tables and of the pawn
+// cache empty.
 void clear_eval_hash_tables();
 
 // Score of the current position for the side to move: few-man rules, else

@@ -10,7 +10,8 @@ constexpr int BENCH_DEPTH = 6;
 constexpr int BENCH_POSITION_COUNT = 49;
 extern const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT];  // FEN texts
 
-// Marks every transposition-table and evaluation-hash entry empty, as start-up does.
+// Marks every entry of the transposition, evaluation and pawn tables empty, as
+// start-up does.
 void clear_hash_tables();
 
 // Searches `fen` with think to `depth` from empty hash tables, without

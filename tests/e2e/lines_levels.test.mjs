@@ -270,19 +270,46 @@ describe('levels', () => {
     return moves.join(' ');
   }
 
-  test('a non-zero Seed repeats the game from each ucinewgame and each setting; 0 varies it', async () => {
+  test('a non-zero Seed repeats the game from each ucinewgame; 0 varies it', async () => {
     const e = await startUci([
       ['UCI_LimitStrength', 'true'],
       ['UCI_Elo', '700'],
       ['Seed', '42'],
     ]);
+    const newGame = (seed) => () => {
+      e.send(`setoption name Seed value ${seed}`);
+      e.send('ucinewgame');
+    };
     const first = await selfPlay(e, () => e.send('ucinewgame'), 16);
     assert.equal(await selfPlay(e, () => e.send('ucinewgame'), 16), first);
-    assert.equal(await selfPlay(e, () => e.send('setoption name Seed value 42'), 16), first);
-    assert.notEqual(await selfPlay(e, () => e.send('setoption name Seed value 43'), 16), first);
+    assert.notEqual(await selfPlay(e, newGame(43), 16), first);
+    assert.equal(await selfPlay(e, newGame(42), 16), first);
     e.send('setoption name Seed value 0');
     const a = await selfPlay(e, () => e.send('ucinewgame'), 16);
     assert.notEqual(await selfPlay(e, () => e.send('ucinewgame'), 16), a);
+  });
+
+  // The node counts of each depth's lines, for comparing searches; a level's
+  // choice of another line than the first shows that line again, with the
+  // same counts, as the seed's draw has it.
+  const nodeCounts = (lines) => [...new Set(lines.map((l) => `${l.depth}:${l.nodes}`))].join(' ');
+
+  test('after ucinewgame or Clear Hash a search counts the nodes of a fresh process, at every level', async () => {
+    const other = `fen ${MIDDLEGAME}`;
+    for (const options of [[], [['MultiPV', '3']], [['UCI_LimitStrength', 'true'], ['UCI_Elo', '1500']]]) {
+      const fresh = await startUci(options);
+      const expected = nodeCounts((await go(fresh, 'startpos moves e2e4 e7e5', 'depth 5')).lines);
+      fresh.send('quit');
+      for (const clear of ['ucinewgame', 'setoption name Clear Hash']) {
+        const e = await startUci(options);
+        await go(e, other, 'depth 5');
+        await go(e, 'startpos moves e2e4', 'depth 5');
+        e.send(clear);
+        const { lines } = await go(e, 'startpos moves e2e4 e7e5', 'depth 5');
+        assert.equal(nodeCounts(lines), expected, `${JSON.stringify(options)} ${clear}`);
+        e.send('quit');
+      }
+    }
   });
 
   test('Skill Level limits on the same scale; UCI_LimitStrength takes UCI_Elo first', async () => {
@@ -311,15 +338,19 @@ describe('levels', () => {
       ['UCI_LimitStrength', 'true'],
       ['UCI_Elo', '600'],
     ]);
-    // Each search from the same Seed, whose setting also empties the tables.
+    // Each search in a new game (empty tables) from the same Seed.
+    const newGame = () => {
+      e.send('setoption name Seed value 5');
+      e.send('ucinewgame');
+    };
     for (const [mate, plain] of [
       ['mate 1', 'depth 32'],
       ['mate 1 depth 5', 'depth 5'],
     ]) {
-      e.send('setoption name Seed value 5');
+      newGame();
       const solved = await go(e, `fen ${MIDDLEGAME}`, mate);
       assert.match(solved.text, /(?:^|\n)info string no mate in 1\n/);
-      e.send('setoption name Seed value 5');
+      newGame();
       assert.deepEqual(without(solved), without(await go(e, `fen ${MIDDLEGAME}`, plain)), mate);
     }
   });

@@ -12,6 +12,7 @@
 #include "driver/uci/input_queue.h"
 #include "driver/words.h"
 #include "eval/evaluate.h"
+#include "search/bench.h"
 #include "search/level.h"
 #include "search/think.h"
 #include "search/threads.h"
@@ -21,16 +22,11 @@ namespace tarvik {
 
 namespace {
 
-void clear_hash() {
-    clear_trans_tables();
-    clear_eval_hash_tables();
-}
-
 constexpr OptionSpec OPTION_SPECS[] = {
     {THREADS, "Threads", OptionType::SPIN, 1, 1, MOST_THREADS, nullptr},
     {HASH, "Hash", OptionType::SPIN, tt_megabytes(TT_DEFAULT_SIZE), TT_MIN_MB, TT_MAX_MB, nullptr},
     {PONDER, "Ponder", OptionType::CHECK, 0, 0, 0, nullptr},
-    {CLEAR_HASH, "Clear Hash", OptionType::BUTTON, 0, 0, 0, clear_hash},
+    {CLEAR_HASH, "Clear Hash", OptionType::BUTTON, 0, 0, 0, clear_hash_tables},
     {MOVE_OVERHEAD, "Move Overhead", OptionType::SPIN, 30, 0, 5000, nullptr},
     {MULTI_PV, "MultiPV", OptionType::SPIN, 1, 1, MOST_LINES, nullptr},
     {LIMIT_STRENGTH, "UCI_LimitStrength", OptionType::CHECK, 0, 0, 0, nullptr},
@@ -113,7 +109,6 @@ int level_elo() {
 void start_choices() {
     const int seed = option_value(SEED);
     seed_choices(seed != 0 ? uint64_t(seed) : fresh_seed());
-    if (seed != 0 && level_elo() < LEVEL_ELO_FULL) clear_hash();
 }
 
 void print_options() {

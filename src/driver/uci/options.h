@@ -68,9 +68,7 @@ void apply_threads_option();
 // strength.
 int level_elo();
 
-// A new game's sequence of choices, as Seed says; with a non-zero Seed and a
-// limited level the hash tables are emptied too, so that the same moves from
-// the GUI get the same answers.
+// A new game's sequence of choices, as Seed says.
 void start_choices();
 
 // The "option name ..." lines of the answer to uci.

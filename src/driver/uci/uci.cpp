@@ -9,6 +9,7 @@
 #include "driver/uci/input_queue.h"
 #include "driver/uci/options.h"
 #include "driver/words.h"
+#include "search/bench.h"
 
 namespace tarvik {
 
@@ -54,9 +55,12 @@ void interpret_uci(char* line, bool overlong) {
         apply_threads_option();
         log_printf("readyok\n");
     } else if (is(word, "ucinewgame")) {
+        // A new game starts as a fresh process would: nothing of the last
+        // game's searches is left in the tables.
         apply_hash_option();
         apply_threads_option();
         new_game();
+        clear_hash_tables();
         start_choices();
     } else if (is(word, "position")) {
         set_position();
