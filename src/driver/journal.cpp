@@ -36,7 +36,10 @@ struct Placement {
     // Set when the working directory cannot take the journal and no state
     // directory could either: the directories tried, for the message before 919.
     bool nowhere = false;
-    bool shared = false;       // another engine holds game.txt in the working directory
+    bool shared = false;  // another engine holds game.txt in the working directory
+    // game.txt in the working directory is a symbolic link: writing through
+    // it would overwrite whatever it points to.
+    bool linked = false;
     bool slots_taken = false;  // every game-N.txt there is locked by another engine
     char working_directory[PATH_MAX] = "the working directory";
     char state_directory[PATH_MAX] = "";
@@ -65,11 +68,12 @@ constexpr int STATE_JOURNALS = 4096;
 
 // A descriptor of the journal opened with `flags`, or -1 when it cannot be
 // opened or is not the journal. O_NONBLOCK keeps a FIFO from blocking the
-// open; on a regular file it changes nothing. Once the journal is known it
-// is never created: a new file would not be the locked one.
+// open; on a regular file it changes nothing. A symbolic link is not
+// followed. Once the journal is known it is never created: a new file would
+// not be the locked one.
 int open_journal_fd(int flags, bool create) {
     if (create && !placement.locked.known) flags |= O_CREAT;
-    const int fd = open(journal_path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open(journal_path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat st;
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -211,7 +215,8 @@ bool write_fully(int fd, const char* text, std::size_t length) {
 // holds it. A journal that is no regular file, or cannot be opened at all, is
 // left to the emptying step, which reports it.
 bool lock_working_journal() {
-    const int fd = open(JOURNAL_FILE, O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd =
+        open(JOURNAL_FILE, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return true;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -229,6 +234,13 @@ bool lock_working_journal() {
     return !held;
 }
 
+// Why game.txt in the working directory (%s) is not the journal.
+const char* journal_place_format() {
+    if (placement.linked) return "game.txt in %s is a symbolic link";
+    return placement.shared ? "another engine uses game.txt in %s"
+                            : "game.txt cannot be written in %s";
+}
+
 }  // namespace
 
 char journal_path[PATH_MAX] = "game.txt";
@@ -236,9 +248,12 @@ long journal_write_limit = -1;
 
 // An engine that may not write its working directory, or finds game.txt
 // there in another engine's hands (GUIs start their analysers in the folder
-// of the player), keeps its journal in the state directory.
+// of the player), or a symbolic link there, keeps its journal in the state
+// directory.
 void place_journal() {
-    const bool writable = working_directory_takes_journal();
+    struct stat st;
+    placement.linked = lstat(JOURNAL_FILE, &st) == 0 && S_ISLNK(st.st_mode);
+    const bool writable = !placement.linked && working_directory_takes_journal();
     if (writable && lock_working_journal()) return;
     placement.shared = writable;
     if (getcwd(placement.working_directory, sizeof placement.working_directory) == nullptr) {
@@ -246,9 +261,8 @@ void place_journal() {
     }
     if (find_state_directory(placement.state_directory, sizeof placement.state_directory) &&
         make_directories(placement.state_directory) && take_state_journal()) {
-        log_printf(writable ? "another engine uses game.txt in %s, the journal is %s\n"
-                            : "game.txt cannot be written in %s, the journal is %s\n",
-                   placement.working_directory, journal_path);
+        log_printf(journal_place_format(), placement.working_directory);
+        log_printf(", the journal is %s\n", journal_path);
         return;
     }
     placement.nowhere = true;
@@ -259,9 +273,7 @@ void lock_journal() {
     if (!placement.nowhere) return;
     const char* state =
         placement.state_directory[0] != '\0' ? placement.state_directory : "a state directory";
-    log_printf(placement.shared ? "another engine uses game.txt in %s"
-                                : "game.txt cannot be written in %s",
-               placement.working_directory);
+    log_printf(journal_place_format(), placement.working_directory);
     log_printf(placement.slots_taken ? ", and all the journal slots in %s are taken\n"
                                      : ", nor a journal in %s\n",
                state);

@@ -144,12 +144,10 @@ test('UCI: a record changed on disk is written anew, never appended to', async (
 test('a journal that cannot be opened at start-up ends it with line 919, never blocking', async () => {
   const folder = (file) => fs.mkdirSync(file);
   const fifo = (file) => execFileSync('mkfifo', [file]);
-  const link = (target) => (file) => fs.symlinkSync(target, file);
+  // (A symbolic link is not followed: the state directory's tests.)
   for (const [name, make] of [
     ['a folder', folder],
     ['a FIFO', fifo],
-    ['a link to /dev/null', link('/dev/null')],
-    ['a link to /dev/zero', link('/dev/zero')],
   ]) {
     const dir = tempDir();
     make(path.join(dir, 'game.txt'));

@@ -144,6 +144,39 @@ test('an engine that finds game.txt held by another keeps its journal in the sta
   assert.equal(read(path.join(cwd, 'game.txt')), '     e4\n');
 });
 
+test('a game.txt that is a symbolic link is not followed: the journal goes to the state directory', async () => {
+  for (const [name, target, content] of [
+    ['a file', 'precious.txt', 'not a game\n'],
+    ['nothing', 'missing.txt', undefined],
+    ['/dev/null', '/dev/null', undefined],
+  ]) {
+    const cwd = writable();
+    const state = writable();
+    const aim = path.resolve(cwd, target);
+    if (content !== undefined) fs.writeFileSync(aim, content);
+    fs.symlinkSync(target, path.join(cwd, 'game.txt'));
+    const e = await startShared(cwd, { XDG_STATE_HOME: state, HOME: '/nonexistent' }, name);
+    const file = path.join(state, 'tarvik', 'game-1.txt');
+    assert.ok(e.text.includes(`\ngame.txt in ${cwd} is a symbolic link, the journal is ${file}\n${SIZE_LINE}`), e.text);
+    e.send('force');
+    e.send('e4');
+    await e.sync(1);
+    assert.equal(read(file), '     e4\n', name);
+    if (content !== undefined) assert.equal(read(aim), content, `${name}: the link's file is not touched`);
+    else if (aim !== '/dev/null') assert.ok(!fs.existsSync(aim), `${name}: the link's file is not made`);
+    assert.ok(fs.lstatSync(path.join(cwd, 'game.txt')).isSymbolicLink(), name);
+  }
+
+  // Nor anywhere else: both places are named before line 919.
+  const cwd = writable();
+  fs.symlinkSync('/dev/null', path.join(cwd, 'game.txt'));
+  const home = readOnly();
+  const e = await startShared(cwd, { HOME: home }, 'nowhere');
+  assert.equal(await e.waitExit(10000), 1);
+  const dir = path.join(home, '.local/state/tarvik');
+  assert.ok(e.text.endsWith(`\n> game.txt in ${cwd} is a symbolic link, nor a journal in ${dir}\n??tarvik::919\n`), e.text);
+});
+
 test('thousands of engines find a journal each; past the last slot the line says all are taken', async () => {
   const SLOTS = 4096;
   const cwd = readOnly();
