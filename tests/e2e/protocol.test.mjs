@@ -453,20 +453,27 @@ test('a game longer than the history stack ends the program with line 2390', asy
   assert.equal(await e.waitExit(), 1);
 });
 
-test('five lost searches in a row: the engine warns from the third and resigns at the fifth', async () => {
+test('five lost searches in a row: the engine warns from the third and resigns at the fifth, in words and by the protocol', async () => {
   const e = await startTarvik();
   e.send('st 0');
   // A bare king against two queens that guard each other; White walks its king along rank 1.
   e.send('setboard 8/8/8/4k3/8/8/Q7/1Q5K b - - 0 1');
   e.send('go');
   const warning = 'tarvik thinking about resigning ..\n';
-  const resigning = '\ntarvik resigns\n\n\ncomputer resigns\n';
-  for (let turn = 1; turn <= 5; turn++) {
-    const [, extra] = await e.expect(/\nWallTime=\d+ GameTimeUsed=\d+\n((?:[^\n]*\n)*?)\n\nmove \S+\n/, 20000);
-    assert.equal(extra, turn < 3 ? '' : turn < 5 ? warning : warning + resigning, `turn ${turn}`);
-    e.send(['Kg1', 'Kf1', 'Ke1', 'Kd1', 'Kc1'][turn - 1]); // never a repetition, which would score 0
+  const played = [];
+  for (let turn = 1; turn <= 4; turn++) {
+    const m = await e.expect(/\nWallTime=\d+ GameTimeUsed=\d+\n((?:[^\n]*\n)*?)\n\nmove (\S+)\n/, 20000);
+    assert.equal(m[1], turn < 3 ? '' : warning, `turn ${turn}`);
+    const reply = ['Kg1', 'Kf1', 'Ke1', 'Kd1'][turn - 1]; // never a repetition, which would score 0
+    played.push(m[2], reply);
+    e.send(reply);
   }
-  assert.doesNotMatch(await e.collect(500), /move/, 'no move after resigning');
+  // The resignation ends the game: no move comes after it, none is journalled.
+  const [, fifth] = await e.expect(/\nWallTime=\d+ GameTimeUsed=\d+\n((?:[^\n]*\n)*?)resign\n/, 20000);
+  assert.equal(fifth, `${warning}\ntarvik resigns\n\n\ncomputer resigns\n`);
+  assert.equal(await e.sync(1), '', 'no move after resigning');
+  const journalled = journal(e).trim().split('\n').map((l) => l.trim().split(' ')[0]);
+  assert.deepEqual(journalled, played, 'the journal ends with the last move before the resignation');
   e.send('go');
   await e.expect(MOVE, 20000);
 });

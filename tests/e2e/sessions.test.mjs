@@ -118,14 +118,19 @@ async function xboardSession(rand, sent) {
     send(line ?? `ping ${n}`);
     const got = await e.expect(new RegExp(`(?:^|\\n)pong ${n}\\n`), CEILING);
     const before = got.before.split('\n');
-    let resigning = false; // the turn that resigns still sends its move
+    let resigning = false; // the words came; the protocol's resign follows, and no move
     for (const l of before) {
       if (/^pong /.test(l) || /pong \d/.test(l)) throw new Error(`"${l}" before pong ${n}`);
       if (/^\?\?tarvik::/.test(l)) throw new Error(`fatal line ${l}`);
       if (l === 'tarvik resigns') resigning = true;
+      if (l === 'resign') {
+        if (!resigning) throw new Error('resign without its words');
+        m.force = true;
+        resigning = false;
+      }
       const move = /^move (\S+)$/.exec(l);
       if (!move) continue;
-      if ((m.force && !resigning) || m.chess.turn() !== m.engine) {
+      if (m.force || resigning || m.chess.turn() !== m.engine) {
         throw new Error(`move ${move[1]} out of turn in ${m.chess.fen()}`);
       }
       try {
@@ -133,10 +138,8 @@ async function xboardSession(rand, sent) {
       } catch {
         throw new Error(`move ${move[1]} is illegal in ${m.chess.fen()}`);
       }
-      if (resigning) m.force = true;
-      resigning = false;
     }
-    if (resigning) m.force = true;
+    if (resigning) throw new Error('resigned in words only');
     const over = m.chess.isCheckmate() || m.chess.isStalemate();
     if (!m.force && m.chess.turn() === m.engine && !over) throw new Error(`no move in ${m.chess.fen()}`);
     assert.deepEqual(journalMoves(e.cwd), m.chess.history(), `journal at pong ${n}`);

@@ -40,27 +40,30 @@ void choose_move() {
     log_printf("\nWallTime=%d GameTimeUsed=%d\n", wall_time, turn.game_time_used);
 }
 
-// Counts the turns in a row whose chosen score is lost; the fifth resigns,
-// and the move is still played.
-void apply_resign_rule() {
+// Counts the turns in a row whose chosen score is lost; the fifth resigns:
+// the words for the user, then the protocol's resign, which ends the game
+// for the GUI or match manager. True when it resigned.
+bool apply_resign_rule() {
     if (chosen_score >= RESIGN_THRESHOLD) {
         turn.resign_count = 0;
-        return;
+        return false;
     }
     if (turn.resign_count > 1) log_printf("tarvik thinking about resigning ..\n");
     turn.resign_count++;
-    if (turn.resign_count == RESIGN_TURNS) {
-        log_printf("\ntarvik resigns\n\n");
-        log_printf("\ncomputer resigns\n");
-        xboard.force_mode = 1;
-    }
+    if (turn.resign_count != RESIGN_TURNS) return false;
+    log_printf("\ntarvik resigns\n\n");
+    log_printf("\ncomputer resigns\n");
+    log_printf("resign\n");
+    xboard.force_mode = 1;
+    return true;
 }
 
 }  // namespace
 
 void engine_turn() {
     choose_move();
-    apply_resign_rule();
+    // A move after the resignation would come after the game's end.
+    if (apply_resign_rule()) return;
     const RootMove& chosen = root_list[root_best];
     move_to_san(chosen.move);
     char san[MOVE_TEXT_SIZE];

@@ -52,11 +52,14 @@ export class TarvikPlayer {
     this.engine.send('go');
   }
 
-  // The engine's next move text, and whether it resigned with it.
+  // The engine's next move text, or null where it resigned instead.
   async nextMove() {
-    const m = await this.engine.expect(MOVE_LINE, this.moveTimeout);
+    const m = await this.engine.expect(/^(?:move (\S+)|resign)\n/m, this.moveTimeout);
     if (/\?\?tarvik::/.test(m.before)) throw new Error(`${this.name} failed: ${m.before}`);
-    return { text: m[1], resigned: /^computer resigns$/m.test(m.before) };
+    if (m[1] === undefined && !/^computer resigns$/m.test(m.before)) {
+      throw new Error(`${this.name} resigned without its words: ${m.before}`);
+    }
+    return { text: m[1] ?? null, resigned: m[1] === undefined };
   }
 
   // The announcement of a finished game that the engine makes on its next pass.
@@ -300,6 +303,10 @@ export async function playGame({ white, black, fen, moves = [], maxPlies = 400, 
         break;
       }
       left[side] += clock.inc;
+    }
+    if (text === null) {
+      end = { result: side === 'w' ? '0-1' : '1-0', reason: `${mover.name} resigns` };
+      break;
     }
     const move = pickMove(chess, mover, text);
     chess.move(move.san);
