@@ -78,7 +78,9 @@ async function replayXboard(e, lines) {
         assert.doesNotMatch(before, /Error|tellusererror/, line);
         chess = new Chess(fen);
       } else {
-        assert.match(before, /^tellusererror Illegal position\nError \(illegal position\): \?\?tarvik::\d+\n$/, line);
+        const named = fen.trim() ? `: ${fen.trim()}` : '';
+        assert.ok(before.startsWith(`tellusererror Illegal position${named}\n`), `${line}: ${before}`);
+        assert.match(before, /\nError \(illegal position\): \?\?tarvik::\d+\n$/, line);
       }
       continue;
     }

@@ -282,7 +282,9 @@ test('a setboard that cannot be a position is answered and changes nothing: the 
     const { e, chess } = await afterFirstReply();
     const before = journal(e);
     e.send(`setboard ${text}`);
-    assert.equal(await e.sync(1), `tellusererror Illegal position\nError (illegal position): ??tarvik::${line}\n`, text);
+    // The refusal names the text refused (PyChess tells its own from it).
+    const named = text ? `: ${text}` : '';
+    assert.equal(await e.sync(1), `tellusererror Illegal position${named}\nError (illegal position): ??tarvik::${line}\n`, text);
     assert.equal(journal(e), before, text);
     // Still Black in the same game, and not in force mode.
     const move = chess.moves()[0];
@@ -293,9 +295,9 @@ test('a setboard that cannot be a position is answered and changes nothing: the 
   // In force mode it stays in force mode.
   const e = await startTarvik();
   e.send('force');
-  e.send('setboard 8/8/8/8/8/8/8/8 w - - 0 1');
+  e.send('setboard  8/8/8/8/8/8/8/8 w - - 0 1 ');
   e.send('e4');
-  assert.match(await e.sync(2), /^tellusererror Illegal position\n[^]*::2008\n$/);
+  assert.match(await e.sync(2), /^tellusererror Illegal position: 8\/8\/8\/8\/8\/8\/8\/8 w - - 0 1\n[^]*::2008\n$/);
   assert.equal(journal(e), '     e4\n');
 });
 

@@ -58,9 +58,18 @@ void send_features() {
 
 // A position that set-up refuses is answered, in the protocol's form that
 // GUIs show, and the game goes on as it was; `fault` is the line a fatal
-// check would have ended with.
-void refuse_position(unsigned long fault) {
-    log_printf("tellusererror Illegal position\n");
+// check would have ended with. The refusal names the text it refused: a GUI
+// that stops its analysers with a position of its own (PyChess's empty
+// board) knows the answer by it.
+void refuse_position(const char* args, unsigned long fault) {
+    while (*args == ' ' || *args == '\t') args++;
+    int length = int(std::strcspn(args, "\r\n"));
+    while (length > 0 && (args[length - 1] == ' ' || args[length - 1] == '\t')) length--;
+    if (length > 0) {
+        log_printf("tellusererror Illegal position: %.*s\n", length, args);
+    } else {
+        log_printf("tellusererror Illegal position\n");
+    }
     log_printf("Error (illegal position): ??tarvik::%lu\n", fault);
 }
 
@@ -71,17 +80,18 @@ void refuse_position(unsigned long fault) {
 // they only want analysed.
 static_assert(WORD_SIZE >= INPUT_LINE_SIZE);
 void set_board(const char* args) {
+    const char* const given = args;
     char text[FEN_BUFFER_SIZE];
     char word[WORD_SIZE];
     int length = 0;
     for (int n = 0; n < SETBOARD_WORDS; n++) {
         args = first_word(args, word);
         if (args == nullptr) break;
-        if (!append_fen_word(text, length, n, word)) return refuse_position(786);
+        if (!append_fen_word(text, length, n, word)) return refuse_position(given, 786);
     }
     text[length] = '\0';
     // The next pass sets the board up again from fen_buffer.
-    if (const unsigned long fault = try_load_fen(text)) return refuse_position(fault);
+    if (const unsigned long fault = try_load_fen(text)) return refuse_position(given, fault);
     std::memcpy(fen_buffer, text, length + 1);
     if (fen_white_to_move) {
         empty_journal(788, 789);
