@@ -27,8 +27,8 @@ test('analysis after the mate solver shows the lines of a plain search', async (
   e.send('force');
   e.send(`setboard ${FEN}`);
   e.send('analyze');
-  // The solver reports each finished depth with a "depth=" line; think's
-  // lines follow the last of them.
+  // The solver reports each finished depth with a "depth=" line and nothing
+  // else; think's lines follow the last of them.
   const done = new RegExp(`\\n${DEPTH + 1} -?\\d+ \\d+ \\d+ `);
   const m = await e.expect(done, 120000);
   e.send('exit');
@@ -37,6 +37,8 @@ test('analysis after the mate solver shows the lines of a plain search', async (
   const lines = m.before.split('\n');
   const last = lines.findLastIndex((l) => l.startsWith('depth='));
   assert.ok(last >= 0, 'the solver ran first');
+  // A GUI would show a thinking line of the solver's as a line of the analysis.
+  assert.deepEqual(lines.slice(0, last).filter((l) => /^\d+ /.test(l)), [], 'the solver shows its counters only');
   const analysed = lines.slice(last + 1).filter((l) => l !== '' && iterationOf(l) <= DEPTH);
 
   const tool = spawnSync(process.env.TARVIK_TOOL, ['search', '--depth', String(DEPTH), FEN], {

@@ -14,6 +14,9 @@ const TIMEOUT_LINE = /(?:^|\n)(\d+) (-?\d+) (\d+) (\d+) \n/; // the line of a se
 // ceiling against a hang only; the engine looks at its input every 0.1 s of
 // processor time, which a busy machine stretches.
 const ENDS = 20000;
+// The first line of an analysis comes after the mate solver's five seconds of
+// processor time (it shows its counters only): a ceiling, again.
+const FIRST_LINE = 60000;
 // A middle game whose search cannot reach its last depth, however fast the machine.
 const MIDDLE_GAME = 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8';
 
@@ -21,7 +24,7 @@ const MIDDLE_GAME = 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b 
 async function analyzing() {
   const e = await startTarvik();
   e.send('analyze');
-  await e.expect(THINKING, 10000);
+  await e.expect(THINKING, FIRST_LINE);
   return e;
 }
 
@@ -76,7 +79,7 @@ test("a finished analysis is not run again: '.' and lines that change nothing pr
   assert.equal(await e.sync(4), 'pong 3\n');
   // A new position, or analyze again, is analysed.
   e.send('Kd2');
-  await e.expect(THINKING);
+  await e.expect(THINKING, FIRST_LINE);
   e.send('undo');
   await e.expect(/Ra8#/);
   await e.waitForRead();
@@ -87,7 +90,7 @@ test("a finished analysis is not run again: '.' and lines that change nothing pr
 // Waits for the next thinking line and checks that its moves are a line of
 // play from `fen`.
 async function analysisOf(e, fen) {
-  const [, moves] = await e.expect(THINKING, 10000);
+  const [, moves] = await e.expect(THINKING, FIRST_LINE);
   const chess = new Chess(fen);
   for (const san of moves.trim().split(/ +/)) {
     assert.doesNotThrow(() => chess.move(san), `${moves} from ${fen}`);
@@ -133,7 +136,7 @@ test('after exit, or quit during analysis, a go searches with the limit from bef
     const e = await startTarvik();
     e.send('st 1');
     e.send('analyze');
-    await e.expect(THINKING, 10000);
+    await e.expect(THINKING, FIRST_LINE);
     e.send(leave);
     await e.expect(TIMEOUT_LINE, ENDS);
     e.send('go');

@@ -107,8 +107,10 @@ async function analyse(fen) {
 test("analysis reports the solver's mate first, then the search's lines", async () => {
   const e = await analyse('kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1');
   const m = await e.expect(' Ra6 bxa6 b7# 27997.000\n', 10000);
+  // Its progress is its counters alone: a thinking line of its best entry
+  // so far would show in the GUI as a line of the analysis.
   const solver = m.before.split('\n').filter((l) => PROGRESS.test(l) || COUNTERS.test(l));
-  assert.deepEqual(solver.map((l) => l.split(' ')[0]), ['1', 'depth=1']);
+  assert.deepEqual(solver.map((l) => l.split(' ')[0]), ['depth=1']);
   // The search follows at once, sees the mate too (the solver's entries help
   // it) and stops there.
   const thinking = await e.expect(/^\d+ (?:5599|5600) \d+ \d+  Ra6 bxa6 b7#\n/m, 10000);

@@ -38,12 +38,17 @@ void time_out(const SearchUpdate& u) {
     log_printf("%d %.f %.0f %d \n", u.depth, u.score / 5.0, seconds(u), node_figure(u));
 }
 
+// The solver's counters after a depth.
+void mate_counters(const SearchUpdate& u) {
+    log_printf("depth=%d time=%.2f stats=%ld/%ld\n", u.depth, seconds(u), long(u.generations),
+               long(u.nodes));
+}
+
 // The progress pair: the thinking-line fields of the best entry with its move
 // alone, then the solver's counters.
 void mate_depth_done(const SearchUpdate& u) {
     thinking_line(u);
-    log_printf("depth=%d time=%.2f stats=%ld/%ld\n", u.depth, seconds(u), long(u.generations),
-               long(u.nodes));
+    mate_counters(u);
 }
 
 void mate_found(const SearchUpdate& u) {
@@ -61,11 +66,14 @@ const SearchReporter XBOARD_REPORTER = {
     .mate_found = mate_found,
 };
 
+// While analysing, a GUI takes every thinking line for a line of the
+// analysis: the solver's best entry so far (its first move, with no score of
+// its own) is none, so only its counters are shown.
 const SearchReporter XBOARD_ANALYSIS_REPORTER = {
     .thinking_line = thinking_line,
     .takeover = takeover,
     .time_out = time_out,
-    .mate_depth_done = mate_depth_done,
+    .mate_depth_done = mate_counters,
     .mate_found = mate_found,
     .input_poll = [] { return analysis_input_waiting() ? SearchEvent::STOP : SearchEvent::NONE; },
 };
