@@ -125,6 +125,40 @@ test('an illegal move is reported and it and the moves after it are dropped', as
   }
 });
 
+test('words after the position that it does not read are named; the position stands without them', async () => {
+  const F = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -';
+  const NOTICE = 'info string words after the position not read: ';
+  for (const [line, notice, moves] of [
+    [`fen ${F} 0 1 e2e4 e7e5`, 'e2e4 e7e5', []], // a forgotten "moves"
+    [`fen ${F} e2e4`, 'e2e4', []],
+    [`startpos e2e4 moves d2d4`, 'e2e4', ['d2d4']],
+    [`fen ${F} 0 1 a b c d e f g h i j`, null, []], // more words than a FEN may have: refused
+    [`fen ${F} 0 1 moves e2e4`, '', ['e2e4']],
+    [`fen ${F} moves e2e4`, '', ['e2e4']],
+    [`startpos moves e2e4`, '', ['e2e4']],
+  ]) {
+    const e = await startUci();
+    e.send(`position ${line}`);
+    const said = await ready(e);
+    if (notice === null) {
+      assert.match(said, /^info string malformed FEN/, line);
+      continue;
+    }
+    assert.equal(said, notice ? `${NOTICE}${notice}\n` : '', line);
+    const chess = new Chess();
+    for (const m of moves) chess.move(m);
+    const { move } = await go(e, 'depth 1');
+    assert.ok(legal(chess, move), `${line}: ${move}`);
+  }
+});
+
+test('a byte-order mark before the first word is skipped', async () => {
+  const e = await startTarvik();
+  e.proc.stdin.write('\uFEFFuci\n');
+  await e.expect('uciok\n');
+  assert.equal(await ready(e), '');
+});
+
 test('a FEN that cannot be set up leaves the position and the journal as they were', async () => {
   const e = await startUci();
   e.send('position startpos moves e2e4 e7e5');

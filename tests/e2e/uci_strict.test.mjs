@@ -124,6 +124,12 @@ test('every iteration reports hashfull; a long search names its current root mov
   assert.ok(iterations.at(-1).hashfull > 0, iterations.at(-1).line);
   const current = info.filter((i) => i.currmove);
   assert.ok(current.every((i) => i.currmovenumber >= 1), current.map((i) => i.line).join('\n'));
+  // Each carries the depth under way: that of the line before it, or the next.
+  let shown = 0;
+  for (const i of info) {
+    if (i.pv) shown = i.depth;
+    else if (i.currmove) assert.ok(i.depth === shown || i.depth === shown + 1, `${i.line} after depth ${shown}`);
+  }
 });
 
 test('score mate N only for a line that ends in that mate', async () => {

@@ -1,5 +1,6 @@
 #include "driver/uci/game_record.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,34 @@ bool join_fen(int first, char* fen, int& next) {
     fen[length] = '\0';
     next = i;
     return length > 0;
+}
+
+bool is_number(const char* word) {
+    if (*word == '\0') return false;
+    for (; *word != '\0'; word++) {
+        if (*word < '0' || *word > '9') return false;
+    }
+    return true;
+}
+
+// The fields of a FEN that set-up reads; the move counters may follow.
+constexpr int FEN_FIELDS = 4;
+
+// The words from tokens[i] up to "moves" that the position does not read
+// (a FEN's move counters aside), named in an info string: most often a
+// game whose "moves" was forgotten.
+void report_unread_words(int i) {
+    constexpr int COUNTERS = 2;  // a FEN's halfmove and fullmove numbers
+    constexpr int NAMED = 8;
+    if (!is(tokens[1], "startpos")) {
+        for (int n = 0; n < COUNTERS && i < token_count && is_number(tokens[i]); n++) i++;
+    }
+    int end = i;
+    while (end < token_count && !is(tokens[end], "moves")) end++;
+    if (end == i) return;
+    log_printf("info string words after the position not read:");
+    for (int k = i; k < end && k < i + NAMED; k++) log_printf(" %s", tokens[k]);
+    log_printf(end - i > NAMED ? " ...\n" : "\n");
 }
 
 // Appends move `i` of `g` to the journal in its own format: the GUI's moves
@@ -158,7 +187,6 @@ void set_position() {
     int i = 2;
     if (token_count > 1 && is(tokens[1], "startpos")) {
         std::strcpy(fen, INITIAL_FEN);
-        while (i < token_count && !is(tokens[i], "moves")) i++;
     } else if (token_count > 1 && is(tokens[1], "fen")) {
         if (!join_fen(2, fen, i)) {
             return refuse_position("malformed FEN, the position stays as it was");
@@ -172,6 +200,8 @@ void set_position() {
     }
 
     record.refused = false;
+    report_unread_words(is(tokens[1], "startpos") ? 2 : std::min(i, 2 + FEN_FIELDS));
+    while (i < token_count && !is(tokens[i], "moves")) i++;
     std::strcpy(record.incoming->fen, fen);
     record.incoming->count = 0;
     for (i++; i < token_count; i++) {
