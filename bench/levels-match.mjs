@@ -5,14 +5,17 @@
 // interval and the figure the setting claims.
 //   TARVIK=build/release/tarvik NODE_PATH=node_modules node bench/levels-match.mjs \
 //     --pairs 1350,1500,1200/1350 [--games 40] [--base 10000] [--inc 100] [--parallel 6]
-//     [--known 1350=1362,...] [--first 0]
+//     [--known 1350=1362,...] [--first 0] [--openings bench/openings.txt]
 // Game i (from --first, to add games to an earlier run) opens with opening
-// i / 2 of the referee's list, TARVIK White in the even ones.
+// i / 2 of the list (the referee's ten, or a file of one opening a line in
+// SAN, # for a comment), TARVIK White in the even ones. The games of all
+// pairs take turns, so a run cut short has about as many of each.
 // A pair is "E" (level E against Stockfish at UCI_Elo E), "E/F" (level E
 // against level F) or "E/sf:F" (level E against Stockfish at F). A level at
-// the top of the scale (1750) is full strength. The Elo of a level measured
+// the top of the scale (UCI_Elo's maximum) is full strength. The Elo of a level measured
 // against another is that level's Elo as measured in the same run (or as
 // --known gives it), else its claimed figure, plus the difference.
+import { readFileSync } from 'node:fs';
 import {
   LIMITED_STOCKFISH,
   OPENINGS,
@@ -22,7 +25,7 @@ import {
   points,
 } from '../tests/e2e/lib/referee.mjs';
 
-const args = { pairs: '1350', games: 40, first: 0, base: 10000, inc: 100, parallel: 6, known: '' };
+const args = { pairs: '1350', games: 40, first: 0, base: 10000, inc: 100, parallel: 6, known: '', openings: '' };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in args)) throw new Error(`unknown option ${process.argv[i]}`);
@@ -30,6 +33,13 @@ for (let i = 2; i < process.argv.length; i += 2) {
 }
 
 const STOCKFISH = findProgram('stockfish');
+const openings = args.openings
+  ? readFileSync(args.openings, 'utf8')
+      .split('\n')
+      .map((line) => line.trim())
+      .filter((line) => line && !line.startsWith('#'))
+      .map((line) => line.split(/\s+/))
+  : OPENINGS;
 const clock = { base: args.base, inc: args.inc };
 
 // { name, elo, opponent: { stockfish: true | false, elo } } per pair.
@@ -59,7 +69,7 @@ const stockfish = (elo) => {
 };
 
 async function one(pair, i) {
-  const moves = OPENINGS[Math.floor(i / 2) % OPENINGS.length];
+  const moves = openings[Math.floor(i / 2) % openings.length];
   const color = i % 2 === 0 ? 'w' : 'b';
   const t = level('tarvik', pair.elo);
   const o = pair.opponent.stockfish ? stockfish(pair.opponent.elo) : level('opponent', pair.opponent.elo);
@@ -74,7 +84,7 @@ async function one(pair, i) {
   );
 }
 
-const jobs = pairs.flatMap((pair) => Array.from({ length: args.games }, (_, i) => [pair, args.first + i]));
+const jobs = Array.from({ length: args.games }, (_, i) => pairs.map((pair) => [pair, args.first + i])).flat();
 let next = 0;
 await Promise.all(
   Array.from({ length: args.parallel }, async () => {
@@ -126,4 +136,7 @@ for (const { pair, r, elo, low, high } of rows) {
       `${String(pair.elo).padStart(6)}  ${pair.flags}`,
   );
 }
+// The figures the page shows (web/levels.js), each setting's own measured Elo.
+const figures = [...measured].sort(([a], [b]) => a - b).map(([setting, { elo }]) => `${setting}: ${elo.toFixed(0)}`);
+console.log(`\nmeasured Elo by setting (web/levels.js): ${figures.join(', ')}`);
 process.exit(0);

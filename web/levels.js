@@ -4,15 +4,15 @@
 // and full strength. `setting` is what the engine is told, `elo` what the
 // player is shown.
 export const FULL = 'full';
-export const FULL_ELO = 1748;
+export const FULL_ELO = 1867;
 
 export const LEVELS = [
   { name: 'Beginner', setting: 600, elo: 645 },
   { name: 'Casual', setting: 900, elo: 876 },
   { name: 'Improver', setting: 1050, elo: 1036 },
-  { name: 'Club player', setting: 1350, elo: 1369 },
-  { name: 'Strong club player', setting: 1500, elo: 1547 },
-  { name: 'Expert', setting: 1650, elo: 1692 },
+  { name: 'Club player', setting: 1350, elo: 1336 },
+  { name: 'Strong club player', setting: 1500, elo: 1510 },
+  { name: 'Expert', setting: 1650, elo: 1633 },
 ];
 
 // The level of a picker value ('full' or a setting, as text or number).
@@ -20,7 +20,7 @@ export function levelOf(value) {
   return LEVELS.find((l) => String(l.setting) === String(value)) ?? null;
 }
 
-// "Casual (876)", or "Full strength (1748)".
+// "Casual (876)", or "Full strength (1867)".
 export function levelLabel(value) {
   const level = levelOf(value);
   return level ? `${level.name} (${level.elo})` : `Full strength (${FULL_ELO})`;

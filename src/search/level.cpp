@@ -14,7 +14,9 @@ namespace {
 
 // Weakness 0 is full strength; the lowest level's is about 0.9. The Elo of
 // a weakness comes from the calibration matches (bench/levels-match.mjs):
-// (elo, weakness) points, rising in elo, straight lines between them.
+// (elo, weakness) points, rising in elo, straight lines between them. Near
+// the top a little weakness costs much: 0.2 still played about as well as
+// full strength.
 struct EloPoint {
     int elo;
     double weakness;
@@ -25,9 +27,9 @@ constexpr EloPoint ELO_WEAKNESS[] = {
     {900, 0.79},
     {1050, 0.72},
     {1200, 0.648},
-    {1350, 0.57},
-    {1500, 0.35},
-    {1650, 0.20},
+    {1350, 0.60},
+    {1500, 0.48},
+    {1650, 0.31},
     {LEVEL_ELO_FULL, 0.0},
 };
 

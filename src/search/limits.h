@@ -13,7 +13,8 @@ constexpr int SEARCH_DEPTH = 32;
 constexpr int MATE_MOVES = 32;
 // The Elo scale of the levels: LEVEL_ELO_FULL and above is full strength.
 constexpr int LEVEL_ELO_LOWEST = 600;
-constexpr int LEVEL_ELO_FULL = 1700;
+// Full strength's own figure, measured on the same scale (bench/levels-match.mjs).
+constexpr int LEVEL_ELO_FULL = 1867;
 
 // Every time of the search's interface is in microseconds; a limit that is
 // not set is NO_LIMIT, which no count reaches.

@@ -83,7 +83,7 @@ describe('MultiPV lines', () => {
     for (const line of [
       'option name MultiPV type spin default 1 min 1 max 256',
       'option name UCI_LimitStrength type check default false',
-      'option name UCI_Elo type spin default 1700 min 600 max 1700',
+      'option name UCI_Elo type spin default 1867 min 600 max 1867',
       'option name Skill Level type spin default 20 min 0 max 20',
       'option name Seed type spin default 0 min 0 max 2147483647',
       'option name UCI_ShowWDL type check default false',
@@ -92,7 +92,7 @@ describe('MultiPV lines', () => {
     }
     for (const [option, value, answer] of [
       ['MultiPV', '0', 'info string MultiPV takes a number from 1 to 256\n'],
-      ['UCI_Elo', '599', 'info string UCI_Elo takes a number from 600 to 1700\n'],
+      ['UCI_Elo', '599', 'info string UCI_Elo takes a number from 600 to 1867\n'],
       ['Skill Level', 'x', 'info string Skill Level takes a number from 0 to 20\n'],
       ['UCI_LimitStrength', '1', 'info string UCI_LimitStrength takes true or false\n'],
     ]) {
