@@ -56,6 +56,9 @@ int tt_fill_permille() {
 
 namespace {
 
+// Reversible plies after which either side may claim a draw.
+constexpr int FIFTY_MOVE_PLIES = 100;
+
 // Make, test the mover's king, unmake: for a move that is pseudo-legal here.
 bool legal_here(MoveWord m) {
     make_move(m);
@@ -72,6 +75,18 @@ bool has_legal_move() {
     for (MoveWord* m = base; m < move_stack_top && !found; m++) found = legal_here(*m);
     move_stack_top = base;
     return found;
+}
+
+// Whether the line reached a draw that ends it: a repetition as the search
+// counts one, or a hundred reversible plies in a row (the game's history
+// included). A GUI plays the line out and takes nothing after such a move.
+bool game_ends_drawn(const HistoryEntry* root) {
+    if (is_line_repetition(root)) return true;
+    int plies = 0;
+    for (const HistoryEntry* e = history_top; e > history_base && e->reversible; e--) {
+        if (++plies == FIFTY_MOVE_PLIES) return true;
+    }
+    return false;
 }
 
 // The move that the table keeps for the current position, if it is legal
@@ -93,21 +108,20 @@ MoveWord table_move() {
 
 void play_out_line(MoveWord move, const MoveWord* rest, bool fill, PlayedLine& line) {
     line.length = 0;
-    bool repeated = false;
+    bool ended = false;
     const HistoryEntry* const root = history_top;
     for (MoveWord m = move; m != MOVE_NONE && move_flags(m) != MOVE_NULL; m = *rest++) {
         if (line.length == PLAYED_LINE_MOST || !legal_here(m)) break;
-        repeated = is_line_repetition(root);
         make_move(m);
         line.moves[line.length++] = m;
-        if (repeated) break;
+        if ((ended = game_ends_drawn(root))) break;
     }
-    while (fill && !repeated && line.length > 0 && line.length < LINE_FROM_TABLE) {
+    while (fill && !ended && line.length > 0 && line.length < LINE_FROM_TABLE) {
         const MoveWord m = table_move();
         if (m == MOVE_NONE) break;
-        repeated = is_line_repetition(root);
         make_move(m);
         line.moves[line.length++] = m;
+        ended = game_ends_drawn(root);
     }
     line.mates = line.length > 0 && in_check() && !has_legal_move();
     for (int k = 0; k < line.length; k++) unmake_move();

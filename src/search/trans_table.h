@@ -95,8 +95,9 @@ constexpr int LINE_FROM_TABLE = 64;
 
 // `move` and the line `rest` behind it, played through on the board and
 // taken back: it ends before a move that is not legal where it stands and
-// after a move played from a repeated position (a draw, by the search's own
-// rule: nothing behind it counts). With `fill`, a line that ends otherwise goes on with the moves
+// with a move that reaches a draw (a repetition by the search's own rule, or
+// the hundredth reversible ply: a GUI that plays the line out takes nothing
+// behind it). With `fill`, a line that ends otherwise goes on with the moves
 // the table keeps (a mate's distance, a reply to ponder on), up to
 // LINE_FROM_TABLE plies. Its second move is the reply to ponder on.
 void play_out_line(MoveWord move, const MoveWord* rest, bool fill, PlayedLine& line);

@@ -736,12 +736,14 @@ MoveWord move_word(const std::string& coord) {
 }
 
 // The line a GUI is shown: cut before a move that leaves its king in check
-// and after one played from a repeated position; filled from the table only
-// when asked; marked where it ends in mate. The board is as it was.
+// and with one that reaches a repetition or the fiftieth reversible move
+// (the game's moves before the line counted); filled from the table only when
+// asked; marked where it ends in mate. The board is as it was.
 TEST(PlayedLine, CutFilledAndMarked) {
     struct Case {
         const char* name;
         const char* fen;
+        std::vector<std::string> game;   // the game's moves before the line
         std::vector<std::string> line;   // the search's line
         std::vector<std::string> table;  // moves planted in the table behind it
         bool fill;
@@ -751,20 +753,39 @@ TEST(PlayedLine, CutFilledAndMarked) {
     const Case cases[] = {
         {"a reply into check",
          "4k3/8/8/8/8/3Q4/8/4K3 w - - 0 1",
+         {},
          {"d3b5", "e8d7"},
          {},
          false,
          "d3b5",
          false},
-        {"after a repeated position",
+        {"at a repeated position",
          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {},
          {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"},
          {},
          false,
-         "g1f3 g8f6 f3g1 f6g8 g1f3",
+         "g1f3 g8f6 f3g1 f6g8",
+         false},
+        {"at the third occurrence in the game",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"},
+         {"f6g8", "b1c3", "b8c6"},
+         {},
+         false,
+         "f6g8",
+         false},
+        {"not at a second occurrence in the game",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"g1f3", "g8f6", "f3g1"},
+         {"f6g8", "b1c3", "b8c6"},
+         {},
+         false,
+         "f6g8 b1c3 b8c6",
          false},
         {"filled from the table",
          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {},
          {"e2e4"},
          {"e7e5", "g1f3"},
          true,
@@ -772,15 +793,32 @@ TEST(PlayedLine, CutFilledAndMarked) {
          false},
         {"not filled unasked",
          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {},
          {"e2e4"},
          {"e7e5"},
          false,
          "e2e4",
          false},
-        {"ending in mate", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"a1a8"}, {}, false, "a1a8", true},
+        {"filled up to a repetition",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"g1f3", "g8f6", "f3g1"},
+         {"f6g8"},
+         {"g1f3", "g8f6", "f3g1", "f6g8"},
+         true,
+         "f6g8 g1f3 g8f6 f3g1",
+         false},
+        {"ending in mate",
+         "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1",
+         {},
+         {"a1a8"},
+         {},
+         false,
+         "a1a8",
+         true},
     };
     for (const Case& c : cases) {
         set_position(c.fen);
+        for (const std::string& coord : c.game) make_move(move_word(coord));
         const uint64_t key = history_top->key.word0;
         std::vector<MoveWord> line;
         for (const std::string& coord : c.line) {
@@ -813,6 +851,39 @@ TEST(PlayedLine, CutFilledAndMarked) {
         EXPECT_EQ(played.mates, c.mates) << c.name;
         EXPECT_EQ(history_top->key.word0, key) << c.name;
     }
+}
+
+// A hundred reversible plies in a row end the line, the game's moves before
+// it counted: a GUI that plays the line out has a draw there.
+TEST(PlayedLine, EndsAtTheHundredthReversiblePly) {
+    set_position("4k3/8/8/3n4/8/3N4/8/4K3 w - - 0 1");
+    // A walk of reversible moves, each into a position not seen before.
+    std::vector<uint64_t> seen{history_top->key.word0};
+    std::vector<MoveWord> walk;
+    while (walk.size() < 102) {
+        MoveWord* const base = move_stack_top;
+        gen_all_moves(side_to_move);
+        MoveWord next = MOVE_NONE;
+        for (MoveWord* m = base; m < move_stack_top && next == MOVE_NONE; m++) {
+            make_move(*m);
+            const bool fresh =
+                !mover_in_check() && history_top->reversible &&
+                std::find(seen.begin(), seen.end(), history_top->key.word0) == seen.end();
+            unmake_move();
+            if (fresh) next = *m;
+        }
+        move_stack_top = base;
+        ASSERT_NE(next, MOVE_NONE) << "after " << walk.size() << " plies";
+        make_move(next);
+        seen.push_back(history_top->key.word0);
+        walk.push_back(next);
+    }
+    for (int k = 0; k < 4; k++) unmake_move();
+    // 98 plies stand before the line, so its second move is the hundredth.
+    const MoveWord line[] = {walk[98], walk[99], walk[100], walk[101], MOVE_NONE};
+    PlayedLine played;
+    play_out_line(line[0], line + 1, false, played);
+    EXPECT_EQ(played.length, 2);
 }
 
 TEST(Bench, SignatureIsFixed) {
