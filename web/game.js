@@ -311,13 +311,15 @@ export class Game {
   }
 
   // Takes a parsed game for analysis (stopped), seen from `side`'s edge, to
-  // be browsed, or played on (resume) from a position of it.
-  adopt({ startFen, moves, players, comments, nags, variations }, side) {
+  // be browsed, or, not finished, played on (resume) from a position of it.
+  // Its result is the rules' at its end, else the one its PGN gives.
+  adopt({ startFen, moves, players, result, comments, nags, variations }, side) {
     this.reset(side, this.record.control, this.record.level, startFen);
     this.record.analysing = true;
     this.record.analysisStopped = true;
     for (const m of moves) this.move(uciToMove(m));
     Object.assign(this.record, { players, comments, nags, variations });
+    this.record.result = this.resultOfPosition() ?? result;
   }
 
   save() {

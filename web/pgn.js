@@ -71,8 +71,20 @@ export function countNotes(line) {
   return { variations, comments };
 }
 
-// Reads PGN text: the game's start, its moves, its players and its notes
-// (comments, NAGs, side lines). Throws with a reason on text that is no game.
+const WINNERS = { '1-0': 'White wins', '0-1': 'Black wins', '1/2-1/2': 'Draw' };
+
+// The result a PGN gives a game ({score, text}, as the record keeps one):
+// its Result tag, else the end of its movetext; its Termination tag says
+// why. Null for a game not finished ("*").
+function pgnResult(headers, text) {
+  const end = text.replace(/^\s*\[[^\]]*\]\s*$/gm, '').replace(/\{[^}]*\}?|;[^\n]*/g, '').trim().split(/\s+/).at(-1);
+  const score = WINNERS[headers.Result] ? headers.Result : WINNERS[end] ? end : null;
+  return score && { score, text: headers.Termination || WINNERS[score] };
+}
+
+// Reads PGN text: the game's start, its moves, its players, its result and
+// its notes (comments, NAGs, side lines). Throws with a reason on text that
+// is no game.
 export function parsePgn(text) {
   const g = new Chess();
   try {
@@ -91,7 +103,8 @@ export function parsePgn(text) {
     throw new Error(`that PGN cannot be read: ${e.message}`);
   }
   const { comments, nags, variations } = notes;
-  return { startFen, moves: history.map(moveToUci), players, comments, nags, variations };
+  const result = pgnResult(headers, text);
+  return { startFen, moves: history.map(moveToUci), players, result, comments, nags, variations };
 }
 
 // ---- the move text written ----

@@ -59,7 +59,9 @@ export async function loadPgn(page, text) {
   page.afterChange();
   const { variations, comments } = countNotes(parsed);
   const kept = [plural(variations, 'side line'), plural(comments, 'comment')].filter(Boolean).join(' and ');
-  inform(`Game loaded, ${parsed.moves.length} plies${kept ? ` (${kept} kept with it)` : ''}: browse it, Analyse it, or Resume game to play on`);
+  const result = page.record.result;
+  const then = result ? `it ended ${result.score}; browse it or Analyse it` : 'browse it, Analyse it, or Resume game to play on';
+  inform(`Game loaded, ${parsed.moves.length} plies${kept ? ` (${kept} kept with it)` : ''}: ${then}`);
 }
 
 function plural(n, word) {

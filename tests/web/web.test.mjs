@@ -1212,6 +1212,28 @@ describe('the page in a browser', () => {
     }, plies, { timeout });
   }
 
+  test('an imported finished game keeps its result: shown, exported, and not played on', async () => {
+    const page = await openPage();
+    for (const [pgn, plies, result, shown] of [
+      [SCHOLAR, 7, '1-0', 'White wins by checkmate (1-0)'],
+      // Resigned: the result is the PGN's own, with its reason when it gives one.
+      ['[Result "0-1"]\n\n1. f3 e5 2. g4 d5 0-1', 4, '0-1', 'Black wins (0-1)'],
+      ['[Result "1/2-1/2"]\n[Termination "agreed"]\n\n1. e4 e5 1/2-1/2', 2, '1/2-1/2', 'agreed (1/2-1/2)'],
+      ['1. d4 d5 1-0', 2, '1-0', 'White wins (1-0)'],
+    ]) {
+      await loadGame(page, pgn, plies);
+      assert.match(await status(page), new RegExp(`it ended ${result.replaceAll('/', '\\/')}; browse it or Analyse it$`), pgn);
+      await page.getByRole('button', { name: 'Analyse', exact: true }).click();
+      await waitStatus(page, new RegExp(`\\(the game: ${shown.replace(/[()/]/g, '\\$&')}\\)$`));
+      assert.equal(await page.isDisabled('#resume'), true, pgn);
+      await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
+      const exported = await page.inputValue('#export');
+      assert.ok(exported.includes(`[Result "${result}"]`), exported);
+      assert.ok(exported.trimEnd().endsWith(` ${result}`), exported);
+    }
+    assert.deepEqual(page.errors, []);
+  });
+
   const judgements = (page) =>
     page.$$eval('#moves [data-ply]', (list) => list.map((b) => [Number(b.dataset.ply), b.dataset.judgement ?? null]));
 
@@ -1326,7 +1348,7 @@ describe('the page in a browser', () => {
     assert.equal((await sideLines(page)).length, 1);
     await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
     const pgn = (await page.inputValue('#export')).replace(/\s+/g, ' ');
-    assert.match(pgn, / 3\. Bc4 \(3\. Nf3 Nf6\) 3\.\.\. Nf6 4\. Qxf7# (1-0|\*)$/);
+    assert.match(pgn, / 3\. Bc4 \(3\. Nf3 Nf6\) 3\.\.\. Nf6 4\. Qxf7# 1-0$/);
     // Kept over a reload.
     await page.reload();
     await page.waitForFunction(() => document.querySelectorAll('#moves [data-variation]').length === 2);
