@@ -3,7 +3,7 @@
 // all for the position that a search was started on.
 import { Chess } from './vendor/chess.js/chess.js';
 import { parseInfo } from './engine.js';
-import { uciToMove } from './game.js';
+import { numberedMove } from './rules.js';
 
 const THINKING_LINES = 8;
 
@@ -33,15 +33,9 @@ export function sanLine(fen, pv) {
   const g = new Chess(fen);
   const out = [];
   for (const uci of pv) {
-    const number = g.moveNumber();
-    const white = g.turn() === 'w';
-    let m;
-    try {
-      m = g.move(uciToMove(uci));
-    } catch {
-      break;
-    }
-    out.push(white ? `${number}. ${m.san}` : out.length === 0 ? `${number}... ${m.san}` : m.san);
+    const text = numberedMove(g, uci, out.length === 0);
+    if (!text) break;
+    out.push(text);
   }
   return out.join(' ');
 }

@@ -20,7 +20,7 @@ if (!wasmDir || !out) {
 const PAGE = ['index.html', 'style.css', 'app.js', 'flow.js', 'searches.js', 'view.js', 'controls.js', 'messages.js',
   'transfer.js', 'pgn.js', 'game.js', 'clocks.js', 'board.js', 'engine.js', 'analysis.js',
   'levels.js', 'refusals.js', 'sounds.js', 'speed.html', 'speed.js', 'review.js', 'review-core.js',
-  'openings.js', 'variations.js'];
+  'openings.js', 'variations.js', 'lines.js', 'rules.js', 'preferences.js'];
 const WASM = ['tarvik.js', 'tarvik.wasm', 'tarvik-jspi.js', 'tarvik-jspi.wasm', 'tarvik-tool.js', 'tarvik-tool.wasm'];
 
 rmSync(out, { recursive: true, force: true });

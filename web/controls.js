@@ -1,7 +1,8 @@
 // The page's controls: the buttons, the move list, the typed move, the
 // pickers and the keys, each handed to the game's flow, the transfers or the
 // player's preferences.
-import { CONTROLS, savePreferences } from './game.js';
+import { CONTROLS } from './game.js';
+import { savePreferences } from './preferences.js';
 import { FULL, levelLabel, offeredLevels } from './levels.js';
 import { MAX_LINES } from './searches.js';
 import { confirmDiscard, confirmResign, notify } from './messages.js';

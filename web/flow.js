@@ -2,7 +2,9 @@
 // game, and the turns between play and analysis. The record changes through
 // the Game's and the Clocks' methods only; what is shown is view.js's, the
 // engine's searches are searches.js's.
-import { Game, DEFAULT_POSITION, other, uciToMove, loadPreferences } from './game.js';
+import { Game, DEFAULT_POSITION, other, uciToMove } from './game.js';
+import { loadPreferences } from './preferences.js';
+import { findMove, outOfTime, resigned } from './rules.js';
 import { Clocks } from './clocks.js';
 import { Board } from './board.js';
 import { AnalysisView } from './analysis.js';
@@ -20,7 +22,7 @@ export class Page {
     this.game = new Game();
     this.preferences = loadPreferences();
     this.viewPly = null; // a ply of the game being looked at, null for the position now
-    this.viewLine = null; // {k, j}: the position after move j of side line k, being looked at
+    this.viewLine = null; // {path, j}: the position after move j of the side line at path (lines.js), being looked at
     this.best = null; // the analysis's best move, for the arrow
     this.exported = null; // what the export box holds: 'pgn', 'fen' or null
     this.sounds = new Sounds(this.preferences.sound);
@@ -53,13 +55,13 @@ export class Page {
   }
 
   shown() {
-    if (this.viewLine) return this.game.atLine(this.viewLine.k, this.viewLine.j);
+    if (this.viewLine) return this.game.atLine(this.viewLine.path, this.viewLine.j);
     return this.game.at(this.viewPly ?? this.game.plies);
   }
 
   // The UCI position command of what is shown.
   shownCommand() {
-    if (this.viewLine) return this.game.lineCommand(this.viewLine.k, this.viewLine.j);
+    if (this.viewLine) return this.game.lineCommand(this.viewLine.path, this.viewLine.j);
     return this.game.positionCommand(this.viewPly ?? this.game.plies);
   }
 
@@ -121,7 +123,7 @@ export class Page {
       notify(this.record.result ? 'The game is over' : 'It is not your move');
       return;
     }
-    const move = this.game.findMove(t, this.shown());
+    const move = findMove(this.shown(), t);
     if (!move) {
       notify(`${t} is not a legal move here`);
       return;
@@ -132,7 +134,7 @@ export class Page {
 
   flag(side) {
     this.clocks.expire(side);
-    this.game.end(this.game.outOfTime(side));
+    this.game.end(outOfTime(this.game.chess, side));
     this.sounds.play('end');
     this.searches.cancel();
   }
@@ -190,12 +192,17 @@ export class Page {
     this.afterChange();
   }
 
-  // Along the side line viewed: back to the main line before its first move.
+  // Along the side line viewed: back before its first move to the line it
+  // leaves (and on up while that is before its own first move).
   stepLine(step) {
-    const { k, j } = this.viewLine;
-    const v = this.game.variations[k];
-    if (j + step < 1) return this.view(v.ply - 1);
-    this.viewLine = { k, j: Math.min(v.moves.length, j + step) };
+    let { path, j } = this.viewLine;
+    j = Math.min(this.game.lineAt(path).moves.length, j + step);
+    while (j < 1 && path.length) {
+      j = this.game.lineAt(path).ply - 1;
+      path = path.slice(0, -1);
+    }
+    if (!path.length) return this.view(j);
+    this.viewLine = { path, j };
     this.render();
     if (this.record.analysing && !this.record.analysisStopped) this.searches.analyse();
   }
@@ -211,7 +218,7 @@ export class Page {
 
   async resign() {
     if (this.record.result || this.record.analysing) return;
-    this.game.end(this.game.resigned(this.record.human));
+    this.game.end(resigned(this.record.human));
     this.sounds.play('end');
     await this.searches.cancel();
     this.afterChange();

@@ -1,13 +1,13 @@
-// The game: its record (start, moves, sides, control, level, result), the
-// rules through chess.js, its PGN both ways, and its place in the browser's
-// storage.
+// The game: its record (start, moves, sides, control, level, result), kept
+// with a chess.js game of its moves, and its place in the browser's storage.
 import { Chess, validateFen, DEFAULT_POSITION } from './vendor/chess.js/chess.js';
 import { FULL, FULL_ELO, levelOf } from './levels.js';
 import { startingClocks, resumedTurnStart } from './clocks.js';
+import { NAMES, other, resultOf, uciToMove, moveToUci } from './rules.js';
+import { addLine, deleteLine, dropNotesAfter, extendLine, lineAt, movesTo, promoteLine } from './lines.js';
 
 export { DEFAULT_POSITION };
-export const NAMES = { w: 'White', b: 'Black' };
-export const other = (side) => (side === 'w' ? 'b' : 'w');
+export { NAMES, other, uciToMove, moveToUci };
 
 export const CONTROLS = {
   '10s': { label: '10 s + 0', base: 10_000, inc: 0 },
@@ -19,30 +19,23 @@ export const CONTROLS = {
 };
 
 const STORAGE_KEY = 'tarvik-game';
-const PREFERENCES_KEY = 'tarvik-preferences';
 
-export const uciToMove = (uci) => ({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
-export const moveToUci = (move) => move.from + move.to + (move.promotion ?? '');
 
 // Everything of a game that survives a reload, each field with one writer:
 //   startFen, moves, human, control, level, result, engineScore, analysing,
 //   analysisStopped, flipped, players (the names of an imported game's
 //   players, {w, b}, or null), comments, nags, variations, review: the Game, through its methods
-//   below;
+//   below (the side lines through lines.js);
 //   clocks {w, b} (milliseconds left) and turnStart (the wall-clock time at
 //   which the side on move began): the Clocks (clocks.js).
 // The page's other modules read the record and never write it.
 //
-// The record is itself a line of moves, and a line's side lines and notes
-// take the same shape all the way down:
+// The record is itself a line of moves (lines.js), with its notes:
 //   moves: ['e2e4', ...]       the line's moves in UCI
 //   comments: {i: 'text'}      the comment after the line's move i (1 for
 //                              its first move; 0 before its first move)
 //   nags: {i: [n, ...]}        the NAGs of move i ($2 for "?", as PGN numbers them)
-//   variations: [{ply: i, moves, comments, nags, variations}, ...]
-//                              side lines in the order PGN gives them; one
-//                              with ply i replaces the line's move i, from
-//                              the position before it
+//   variations: [...]          side lines, each a line of the same shape
 // All but `moves` may be missing: a game played on the page has none until
 // something (an imported PGN, a review) adds them.
 //
@@ -91,8 +84,12 @@ export class Game {
 
   // The UCI position command for the game after `ply` plies.
   positionCommand(ply = this.plies) {
+    return this.command(this.record.moves.slice(0, ply));
+  }
+
+  // The UCI position command for `moves` (UCI) from the game's start.
+  command(moves) {
     const start = this.record.startFen === DEFAULT_POSITION ? 'startpos' : `fen ${this.record.startFen}`;
-    const moves = this.record.moves.slice(0, ply);
     return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
   }
 
@@ -133,23 +130,8 @@ export class Game {
       return null;
     }
     this.record.moves.push(moveToUci(done));
-    this.record.result = this.record.analysing ? null : this.resultOfPosition();
+    this.record.result = this.record.analysing ? null : resultOf(this.chess);
     return done;
-  }
-
-  // The legal move a typed text names, in SAN (Nf3, exd5, O-O or 0-0, e8=Q)
-  // or coordinates (e2e4, e2-e4, e7e8q; a promotion without its piece is to
-  // a queen); null for none.
-  findMove(text, position = this.chess) {
-    const legal = position.moves({ verbose: true });
-    const bare = (san) => san.replace(/[+#!?]/g, '');
-    const coords = text.match(/^([a-h][1-8])[-x]?([a-h][1-8])=?([qrbn])?$/i);
-    if (coords) {
-      const [from, to, piece] = [coords[1].toLowerCase(), coords[2].toLowerCase(), (coords[3] ?? 'q').toLowerCase()];
-      return legal.find((m) => m.from === from && m.to === to && (!m.promotion || m.promotion === piece)) ?? null;
-    }
-    const wanted = bare(text).replace(/^0-0(-0)?$/, (x) => x.replaceAll('0', 'O'));
-    return legal.find((m) => bare(m.san) === wanted) ?? null;
   }
 
   takeBack(n) {
@@ -176,55 +158,49 @@ export class Game {
     this.record.review = review;
   }
 
-  // ---- side lines (record.variations, one level: each replaces the main
-  // line's move `ply`, from the position before it) ----
+  // ---- side lines (lines.js), each named by its path ----
 
   get variations() {
     return this.record.variations ?? [];
   }
 
-  // The chess.js game after `j` moves of side line `k`.
-  atLine(k, j) {
-    const v = this.variations[k];
-    const g = this.at(v.ply - 1);
-    for (const m of v.moves.slice(0, j)) g.move(uciToMove(m));
+  lineAt(path) {
+    return lineAt(this.record, path);
+  }
+
+  // The chess.js game after `j` moves of the side line at `path`.
+  atLine(path, j) {
+    const g = new Chess(this.record.startFen);
+    for (const m of movesTo(this.record, path, j)) g.move(uciToMove(m));
     return g;
   }
 
-  lineCommand(k, j) {
-    const v = this.variations[k];
-    const start = this.record.startFen === DEFAULT_POSITION ? 'startpos' : `fen ${this.record.startFen}`;
-    const moves = [...this.record.moves.slice(0, v.ply - 1), ...v.moves.slice(0, j)];
-    return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
+  lineCommand(path, j) {
+    return this.command(movesTo(this.record, path, j));
   }
 
-  // A new side line in place of move `ply`, of `moves`; its index.
-  addVariation(ply, moves) {
-    this.record.variations = [...this.variations, { ply, moves }];
-    return this.record.variations.length - 1;
+  // A new side line of `moves` in place of move `ply` of the line at `path`
+  // ([] the main line); its path.
+  addVariation(path, ply, moves) {
+    return addLine(this.record, path, ply, moves);
   }
 
-  // Side line `k` goes on with `uci` after its move `j` (there its last).
-  extendVariation(k, uci) {
-    this.variations[k].moves.push(uci);
+  // The side line at `path` goes on with `uci` after its last move.
+  extendVariation(path, uci) {
+    extendLine(this.record, path, uci);
   }
 
-  // Side line `k` becomes the main line from its ply on; the main line's
-  // moves from there become a side line in its place. Side lines that left
-  // the old main line further on go: there is no line left for them.
-  promoteVariation(k) {
-    const r = this.record;
-    const v = this.variations[k];
-    const tail = r.moves.slice(v.ply - 1);
-    r.moves = [...r.moves.slice(0, v.ply - 1), ...v.moves];
-    r.variations = this.variations.map((w, i) => (i === k ? { ply: v.ply, moves: tail } : w))
-      .filter((w, i) => i === k || w.ply <= v.ply);
-    r.result = null;
+  // The side line at `path` takes the place of the line it leaves; that
+  // line's moves from there, with their side lines, become one in its place.
+  promoteVariation(path) {
+    promoteLine(this.record, path);
+    if (path.length > 1) return;
+    this.record.result = null;
     this.replay();
   }
 
-  deleteVariation(k) {
-    this.record.variations = this.variations.filter((_, i) => i !== k);
+  deleteVariation(path) {
+    deleteLine(this.record, path);
   }
 
   // The engine's own score of its last move, for a draw offer.
@@ -256,37 +232,7 @@ export class Game {
     r.human = human;
     r.flipped = human === 'b';
     r.players = null;
-    r.result = this.resultOfPosition();
-  }
-
-  // A side that has only its king, or king and one minor piece, cannot mate.
-  canMate(side) {
-    const pieces = this.chess.board().flat().filter((p) => p && p.color === side && p.type !== 'k');
-    return !(pieces.length === 0 || (pieces.length === 1 && (pieces[0].type === 'n' || pieces[0].type === 'b')));
-  }
-
-  // The result the rules give the position `g` (the game's by default), or null.
-  resultOfPosition(g = this.chess) {
-    const winner = other(g.turn());
-    if (g.isCheckmate()) return { score: winner === 'w' ? '1-0' : '0-1', text: `${NAMES[winner]} wins by checkmate` };
-    if (g.isStalemate()) return { score: '1/2-1/2', text: 'Draw by stalemate' };
-    if (g.isInsufficientMaterial()) return { score: '1/2-1/2', text: 'Draw by insufficient material' };
-    if (g.isThreefoldRepetition()) return { score: '1/2-1/2', text: 'Draw by threefold repetition' };
-    if (g.isDrawByFiftyMoves()) return { score: '1/2-1/2', text: 'Draw by the fifty-move rule' };
-    return null;
-  }
-
-  // The result when `side` has run out of time.
-  outOfTime(side) {
-    const winner = other(side);
-    return this.canMate(winner)
-      ? { score: winner === 'w' ? '1-0' : '0-1', text: `${NAMES[winner]} wins on time` }
-      : { score: '1/2-1/2', text: `Draw: ${NAMES[side]} ran out of time, ${NAMES[winner]} cannot mate` };
-  }
-
-  resigned(side) {
-    const winner = other(side);
-    return { score: winner === 'w' ? '1-0' : '0-1', text: `${NAMES[winner]} wins by resignation` };
+    r.result = resultOf(this.chess);
   }
 
   // The engine takes a draw when its own last score is near zero after move 30.
@@ -319,7 +265,7 @@ export class Game {
     this.record.analysisStopped = true;
     for (const m of moves) this.move(uciToMove(m));
     Object.assign(this.record, { players, comments, nags, variations });
-    this.record.result = this.resultOfPosition() ?? result;
+    this.record.result = resultOf(this.chess) ?? result;
   }
 
   save() {
@@ -347,31 +293,5 @@ export class Game {
     } catch {
       return false;
     }
-  }
-}
-
-// Drops the notes of `line` that belong to its moves after `ply`.
-function dropNotesAfter(line, ply) {
-  for (const key of ['comments', 'nags']) {
-    for (const i of Object.keys(line[key] ?? {})) if (Number(i) > ply) delete line[key][i];
-  }
-  if (line.variations) line.variations = line.variations.filter((v) => v.ply <= ply);
-}
-
-// The player's settings beside the game: sound, lines, the thinking shown.
-export function loadPreferences() {
-  const defaults = { sound: true, lines: 3, showThinking: false };
-  try {
-    return { ...defaults, ...JSON.parse(localStorage.getItem(PREFERENCES_KEY)) };
-  } catch {
-    return defaults;
-  }
-}
-
-export function savePreferences(preferences) {
-  try {
-    localStorage.setItem(PREFERENCES_KEY, JSON.stringify(preferences));
-  } catch {
-    // as with the game
   }
 }

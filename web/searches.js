@@ -1,6 +1,7 @@
 // The engine's side of the page: its start in the worker, its options, its
 // search for a move in a game and the infinite analysis of the position shown.
 import { uciToMove } from './game.js';
+import { resultOf } from './rules.js';
 import { Engine, ENGINE_SCRIPTS, parseInfo } from './engine.js';
 import { FULL } from './levels.js';
 import { announce, notify } from './messages.js';
@@ -102,7 +103,7 @@ export class Searches {
     page.analysis.start(root.fen());
     page.render();
     if (root.isGameOver()) {
-      page.analysis.showResult(this.game.resultOfPosition(root).score);
+      page.analysis.showResult(resultOf(root).score);
       return;
     }
     this.setOptions(true);

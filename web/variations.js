@@ -1,9 +1,13 @@
 // Side lines in analysis: a move made at an earlier position starts one (or
-// follows one that is there), the move list shows each after the move it
-// replaces, in brackets, and a side line can be viewed, promoted to the main
-// line or deleted. The page views a side line's position as viewLine
-// {k, j}: after move j of side line k.
+// follows one that is there), in the main line or in a side line; the move
+// list shows each after the move it replaces, in brackets, side lines inside
+// side lines too, and each can be viewed, promoted in place of the line it
+// leaves or deleted. The page views a side line's position as viewLine
+// {path, j}: after move j of the side line at path (lines.js).
+import { Chess } from './vendor/chess.js/chess.js';
 import { moveToUci } from './game.js';
+import { numberedMove } from './rules.js';
+import { firstPly } from './lines.js';
 
 const button = (text, data, label) => {
   const b = document.createElement('button');
@@ -13,87 +17,86 @@ const button = (text, data, label) => {
   return b;
 };
 
+const samePath = (a, b) => a.length === b.length && a.every((k, i) => k === b[i]);
+const pathOf = (text) => text.split('.').map(Number);
+
 // Plays `move` (chess.js form) in the line of the position viewed, in
 // analysis: false when it is no legal move there.
 export function branch(page, move) {
   const game = page.game;
-  const shown = page.shown();
   let done;
   try {
-    done = shown.move(move);
+    done = page.shown().move(move);
   } catch {
     return false;
   }
   const uci = moveToUci(done);
-  const line = page.viewLine;
-  if (line) {
-    const v = game.variations[line.k];
-    if (v.moves[line.j] === uci) {
-      page.viewLine = { k: line.k, j: line.j + 1 };
-    } else if (line.j === v.moves.length) {
-      game.extendVariation(line.k, uci);
-      page.viewLine = { k: line.k, j: line.j + 1 };
-    } else {
-      // Off a side line's middle: a side line of its own from the same ply.
-      page.viewLine = { k: game.addVariation(v.ply, [...v.moves.slice(0, line.j), uci]), j: line.j + 1 };
-    }
+  const { path, j } = page.viewLine ?? { path: [], j: page.viewPly };
+  const line = game.lineAt(path);
+  // The same move as the line's next is that move; another follows a side
+  // line there that begins with it, or starts one.
+  if (line.moves[j] === uci) {
+    if (path.length) page.viewLine = { path, j: j + 1 };
+    else page.viewPly = j + 1 === game.plies ? null : j + 1;
+  } else if (path.length && j === line.moves.length) {
+    game.extendVariation(path, uci);
+    page.viewLine = { path, j: j + 1 };
   } else {
-    const ply = page.viewPly + 1; // the move replaced
-    const found = game.variations.findIndex((v) => v.ply === ply && v.moves[0] === uci);
-    if (game.record.moves[ply - 1] === uci) {
-      page.viewPly = ply === game.plies ? null : ply;
-    } else {
-      page.viewLine = { k: found >= 0 ? found : game.addVariation(ply, [uci]), j: 1 };
-      page.viewPly = null;
-    }
+    const found = (line.variations ?? []).findIndex((v) => v.ply === j + 1 && v.moves[0] === uci);
+    page.viewLine = { path: found >= 0 ? [...path, found] : game.addVariation(path, j + 1, [uci]), j: 1 };
+    page.viewPly = null;
   }
   page.afterChange();
   return true;
 }
 
-// The side lines that replace move `ply` of the main line, as list items:
-// their moves (data-variation, data-ply their ply in the game) in brackets,
-// with a promote and a delete button.
+// The side lines that replace move `ply` of the main line, as list items.
 export function variationItems(page, ply) {
-  const game = page.game;
-  const items = [];
-  game.variations.forEach((v, k) => {
-    if (v.ply !== ply) return;
-    const box = document.createElement('span');
-    box.className = 'variation';
-    const g = game.at(v.ply - 1);
-    const parts = [];
-    v.moves.forEach((uci, i) => {
-      const number = g.moveNumber();
-      const white = g.turn() === 'w';
-      let m;
-      try {
-        m = g.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
-      } catch {
-        return;
-      }
-      const text = white ? `${number}. ${m.san}` : i === 0 ? `${number}... ${m.san}` : m.san;
-      const b = button(text, { variation: String(k), ply: String(v.ply + i), move: String(i + 1) }, `side line: ${text}`);
-      if (page.viewLine?.k === k && page.viewLine.j === i + 1) b.classList.add('current');
-      parts.push(b);
+  const r = page.record;
+  return (r.variations ?? []).flatMap((v, k) => (v.ply === ply ? [lineBox(page, [k], v, page.game.at(ply - 1))] : []));
+}
+
+// The side line `v` at `path`, from the position `g` before its first move
+// (which it changes): its moves (data-variation its path, data-ply their ply
+// in the game) in brackets, each followed by the side lines that replace
+// it, and a promote and a delete button.
+function lineBox(page, path, v, g) {
+  const box = document.createElement('span');
+  box.className = 'variation';
+  const name = path.join('.');
+  const first = firstPly(page.record, path);
+  const parts = [];
+  let numbered = true;
+  v.moves.forEach((uci, i) => {
+    const before = g.fen();
+    const text = numberedMove(g, uci, numbered);
+    if (!text) return;
+    numbered = false;
+    const b = button(text, { variation: name, ply: String(first + i), move: String(i + 1) }, `side line: ${text}`);
+    const viewed = page.viewLine;
+    if (viewed && viewed.j === i + 1 && samePath(viewed.path, path)) b.classList.add('current');
+    parts.push(b);
+    (v.variations ?? []).forEach((w, k) => {
+      if (w.ply !== i + 1) return;
+      parts.push(lineBox(page, [...path, k], w, new Chess(before)));
+      numbered = true;
     });
-    const spaced = parts.flatMap((p, i) => (i ? [' ', p] : [p]));
-    box.append('(', ...spaced, ') ',
-      button('↑', { promote: String(k) }, 'Promote this side line'), ' ',
-      button('×', { remove: String(k) }, 'Delete this side line'));
-    items.push(box);
   });
-  return items;
+  const spaced = parts.flatMap((p, i) => (i ? [' ', p] : [p]));
+  box.append('(', ...spaced, ') ',
+    button('↑', { promote: name }, 'Promote this side line'), ' ',
+    button('×', { remove: name }, 'Delete this side line'));
+  return box;
 }
 
 // The status line while a side line's position is viewed.
 export function lineStatus(page) {
-  const { k, j } = page.viewLine;
-  const g = page.game.atLine(k, j);
+  const { path, j } = page.viewLine;
+  const g = page.game.atLine(path, j);
   const move = g.history({ verbose: true }).at(-1);
-  const number = page.game.atLine(k, j - 1).moveNumber();
+  const number = page.game.atLine(path, j - 1).moveNumber();
   return `Viewing the side line after ${number}${move.color === 'w' ? '.' : '...'} ${move.san} ` +
-    `(move ${j} of ${page.game.variations[k].moves.length})`;
+    `(move ${j} of ${page.game.lineAt(path).moves.length})`;
 }
 
 // The move list's side-line buttons: view, promote, delete. True when the
@@ -104,12 +107,15 @@ export function variationClick(page, target) {
   const game = page.game;
   if (b.dataset.variation !== undefined) {
     page.viewPly = null;
-    page.viewLine = { k: Number(b.dataset.variation), j: Number(b.dataset.move) };
+    page.viewLine = { path: pathOf(b.dataset.variation), j: Number(b.dataset.move) };
   } else if (b.dataset.promote !== undefined) {
-    game.promoteVariation(Number(b.dataset.promote));
-    page.viewLine = null;
+    const path = pathOf(b.dataset.promote);
+    game.promoteVariation(path);
+    // The promoted line's end, in the line it now belongs to.
+    const at = path.slice(0, -1);
+    page.viewLine = at.length ? { path: at, j: game.lineAt(at).moves.length } : null;
   } else if (b.dataset.remove !== undefined) {
-    game.deleteVariation(Number(b.dataset.remove));
+    game.deleteVariation(pathOf(b.dataset.remove));
     page.viewLine = null;
   } else {
     return false;

@@ -1323,8 +1323,9 @@ describe('the page in a browser', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  // Each side line's own moves, nested ones in turn after the line they leave.
   const sideLines = (page) => page.$$eval('#moves .variation', (list) => list.map((v) =>
-    [...v.querySelectorAll('[data-variation]')].map((b) => b.textContent).join(' ')));
+    [...v.querySelectorAll(':scope > [data-variation]')].map((b) => b.textContent).join(' ')));
 
   test('in analysis a move at an earlier ply starts a side line, shown, followed, promoted and deleted, and kept in the PGN', async () => {
     const page = await openPage();
@@ -1367,13 +1368,54 @@ describe('the page in a browser', () => {
     const page = await openPage();
     await loadGame(page, '1. e4 e5 {the usual} (1... c5 2. Nf3 (2. c3) d6) 2. Qh5?! Nc6 *', 4);
     assert.deepEqual(await moves(page), ['e4', 'e5', 'Qh5', 'Nc6']);
-    assert.deepEqual(await sideLines(page), ['1... c5 2. Nf3 d6']);
+    assert.deepEqual(await sideLines(page), ['1... c5 2. Nf3 2... d6', '2. c3']);
     await page.locator('#moves [data-variation="0"]').nth(1).click();
     await waitStatus(page, /^Viewing the side line after 2\. Nf3 \(move 2 of 3\)/);
     assert.equal(await fen(page), replay(['e4', 'c5', 'Nf3']).fen());
     await page.getByRole('button', { name: 'Copy PGN', exact: true }).click();
     const pgn = (await page.inputValue('#export')).replace(/\s+/g, ' ');
     assert.match(pgn, / 1\. e4 e5 \{ the usual \} \(1\.\.\. c5 2\. Nf3 \(2\. c3\) 2\.\.\. d6\) 2\. Qh5 \$6 Nc6 \*$/);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('side lines inside side lines are shown, viewed, stepped through, made, promoted and deleted', async () => {
+    const page = await openPage();
+    await loadGame(page, '1. e4 e5 (1... c5 2. Nf3 (2. c3 d5) d6) 2. Qh5 (2. Nf3 Nc6) Nc6 3. Bc4 Nf6 (3... g6) 4. Qxf7# 1-0', 7);
+    assert.deepEqual(await sideLines(page), ['1... c5 2. Nf3 2... d6', '2. c3 d5', '2. Nf3 Nc6', '3... g6']);
+    const paths = () => page.$$eval('#moves .variation', (list) => list.map((v) => v.querySelector('[data-variation]').dataset.variation));
+    assert.deepEqual(await paths(), ['0', '0.0', '1', '2']);
+    const line = (path, move) => page.locator(`#moves [data-variation="${path}"][data-move="${move}"]`);
+    await line('0.0', 1).click();
+    await waitStatus(page, /^Viewing the side line after 2\. c3 \(move 1 of 2\)/);
+    assert.equal(await fen(page), replay(['e4', 'c5', 'c3']).fen());
+    assert.equal(await line('0.0', 1).getAttribute('data-ply'), '3');
+    // Back out of a nested line to the line it leaves, then to the main line.
+    await button(page, 'Previous').click();
+    await waitStatus(page, /^Viewing the side line after 1\.\.\. c5 \(move 1 of 3\)/);
+    await button(page, 'Previous').click();
+    await waitStatus(page, /^Viewing the position after 1\. e4 \(ply 1 of 7\)/);
+    // A move off a side line's middle starts a side line inside it.
+    await line('0', 2).click();
+    await clickMove(page, 'b8', 'c6');
+    await waitStatus(page, /^Viewing the side line after 2\.\.\. Nc6 \(move 1 of 1\)/);
+    assert.deepEqual(await paths(), ['0', '0.0', '0.1', '1', '2']);
+    assert.equal(await fen(page), replay(['e4', 'c5', 'Nf3', 'Nc6']).fen());
+    // Promoted inside its line: the moves it replaces, with the side line
+    // that leaves them, become a side line of that line.
+    await page.locator('#moves [data-promote="0.0"]').click();
+    await waitStatus(page, /^Viewing the side line after 2\.\.\. d5 \(move 3 of 3\)/);
+    assert.deepEqual(await sideLines(page), ['1... c5 2. c3 2... d5', '2. Nf3 d6', '2... Nc6', '2. Nf3 Nc6', '3... g6']);
+    // Promoted to the main line: the side line leaving the old one later is kept in the old one.
+    await page.locator('#moves [data-promote="1"]').click();
+    await page.waitForFunction(() => document.querySelectorAll('#moves > button[data-ply]').length === 4);
+    assert.deepEqual(await moves(page), ['e4', 'e5', 'Nf3', 'Nc6']);
+    assert.deepEqual(await sideLines(page), ['1... c5 2. c3 2... d5', '2. Nf3 d6', '2... Nc6', '2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7#', '3... g6']);
+    await button(page, 'Copy PGN').click();
+    assert.ok((await page.inputValue('#export')).replace(/\s+/g, ' ').endsWith(
+      ' 1. e4 e5 (1... c5 2. c3 (2. Nf3 d6 (2... Nc6)) 2... d5) 2. Nf3 (2. Qh5 Nc6 3. Bc4 Nf6 (3... g6) 4. Qxf7#) 2... Nc6 *'));
+    await page.locator('#moves [data-remove="1.0"]').click();
+    await page.waitForFunction(() => !document.querySelector('#moves [data-variation="1.0"]'));
+    assert.deepEqual(await sideLines(page), ['1... c5 2. c3 2... d5', '2. Nf3 d6', '2... Nc6', '2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7#']);
     assert.deepEqual(page.errors, []);
   });
 
