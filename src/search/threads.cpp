@@ -16,6 +16,7 @@
 #include "search/clock.h"
 #include "search/line_buffer.h"
 #include "search/think.h"
+#include "search/trans_table.h"
 
 namespace tarvik {
 
@@ -209,6 +210,8 @@ int search_threads() {
 
 HelperRun::HelperRun(int threads) : helpers(std::clamp(threads - 1, 0, crew.count)) {
     if (helpers == 0) return;
+    tt_spare_deeper = true;
+    tt_search++;
     const BoardPlace own = board_place();
     {
         std::lock_guard lock(crew.mutex);
@@ -235,6 +238,7 @@ HelperRun::~HelperRun() {
     crew.done.wait(lock, [] { return crew.running == 0; });
     main_look();  // the helpers' final counts
     search_clock.crew_look = nullptr;
+    tt_spare_deeper = false;
 }
 
 bool skip_iteration(int iteration) {

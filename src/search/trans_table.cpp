@@ -10,6 +10,8 @@ namespace tarvik {
 TTEntry* trans_table[2];
 uint64_t tt_size = TT_DEFAULT_SIZE;
 uint64_t tt_index_mask = TT_DEFAULT_SIZE - 1;
+bool tt_spare_deeper = false;
+uint32_t tt_search = 0;
 
 void alloc_trans_tables(uint64_t entries, unsigned long line_white, unsigned long line_black) {
     trans_table[WHITE] = alloc_hash_table<TTEntry>(entries, line_white);

@@ -47,13 +47,22 @@ struct alignas(32) TTEntry {
     // lets the probe start loading the child's slots before the node's moves
     // exist, and nothing takes it for a move.
     uint32_t hint;
-    uint32_t unused;
+    // The search that stored it, while helper threads run (tt_search); only
+    // the replacement reads it, so a torn one costs no more than a lost entry.
+    uint32_t search;
 };
 static_assert(sizeof(TTEntry) == 32);
 
 extern TTEntry* trans_table[2];  // by side to move
 extern uint64_t tt_size;         // entries of each, a power of two
 extern uint64_t tt_index_mask;   // tt_size - 1
+
+// Set only while no search runs. With helper threads, a store spares a deeper
+// entry of another position from the same search (tt_search), which the
+// threads would otherwise overwrite with their shallow nodes; one thread
+// always replaces, as it always has.
+extern bool tt_spare_deeper;
+extern uint32_t tt_search;
 
 // Megabytes of both tables together for `entries` a side, and back.
 constexpr int tt_megabytes(uint64_t entries) {
@@ -234,7 +243,15 @@ inline void tt_store(int depth, int best, int a, int b, int move_index, MoveWord
     if (uint64_t(depth) > TT_DEPTH) return;
     const PositionKey& key = history_top->key;
     const uint64_t bound = best <= a ? TT_UPPER : best >= b ? TT_LOWER : TT_EXACT;
-    tt_write(tt_slot(), key, uint64_t(depth) | (key.word0 & TT_KEY_BITS) | bound, move_index, best,
+    TTEntry* const e = tt_slot();
+    if (tt_spare_deeper) {
+        const uint64_t old = relaxed_load(e->control);
+        if (!(old & TT_EMPTY) && ((old ^ key.word0) & TT_KEY_BITS) &&
+            (old & TT_DEPTH) > uint64_t(depth) && relaxed_load(e->search) == tt_search)
+            return;
+        relaxed_store(e->search, tt_search);
+    }
+    tt_write(e, key, uint64_t(depth) | (key.word0 & TT_KEY_BITS) | bound, move_index, best,
              uint32_t(hint));
 }
 

@@ -154,4 +154,38 @@ TEST_F(ThreadsTest, EntryOfTwoStoresDoesNotMatch) {
     EXPECT_FALSE(eval_hash_matches({b.key_word1, a.check}, key));
 }
 
+// With helpers, a store spares a deeper entry of another position from the
+// same search; one thread, an older search or the same position replace.
+TEST_F(ThreadsTest, StoreSparesDeeperEntryOfThisSearchOnlyWithHelpers) {
+    support::set_position(GAME_FEN);
+    PositionKey other = history_top->key;
+    other.word0 ^= 1ULL << 63;  // the same slot, another position
+    const struct {
+        bool spare;
+        uint32_t stored_in;  // the old entry's search
+        int old_depth;
+        bool same_position;
+        bool kept;
+    } cases[] = {
+        {false, 7, 9, false, false}, {true, 7, 9, false, true},  {true, 6, 9, false, false},
+        {true, 7, 4, false, false},  {true, 7, 5, false, false}, {true, 7, 9, true, false},
+    };
+    tt_search = 7;
+    for (const auto& c : cases) {
+        const PositionKey& old = c.same_position ? history_top->key : other;
+        TTEntry* e = tt_slot();
+        tt_write(e, old, uint64_t(c.old_depth) | (old.word0 & TT_KEY_BITS) | TT_EXACT, 2, 50, 0);
+        e->search = c.stored_in;
+        tt_spare_deeper = c.spare;
+        tt_store(5, 10, 0, 20, 1, MOVE_NONE);
+        tt_spare_deeper = false;
+        TTEntry seen;
+        const bool kept =
+            c.same_position ? tt_read(e, old, seen) && seen.score == 50 : tt_read(e, other, seen);
+        EXPECT_EQ(kept, c.kept) << c.spare << ' ' << c.stored_in << ' ' << c.old_depth << ' '
+                                << c.same_position;
+        EXPECT_EQ(tt_read(e, history_top->key, seen), !c.kept);
+    }
+}
+
 }  // namespace
