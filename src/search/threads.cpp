@@ -51,7 +51,9 @@ struct Helper {
     RootMove* roots = nullptr;
     int* root_count = nullptr;
     int* root_best = nullptr;
-    std::atomic<int64_t> visits{0};  // positions entered in the search under way
+    // Positions entered in the search under way: on a line of its own, as its
+    // helper writes it while the main thread reads all of them.
+    alignas(64) std::atomic<int64_t> visits{0};
 };
 
 // The helpers and their signals; helpers[k] is helper k, from 1.
