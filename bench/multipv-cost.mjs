@@ -6,12 +6,16 @@
 // and tarvik-tool: the single line's count is the tool's (the engine's last
 // info line comes before the iteration's scan ends), the lines' the engine's
 // (its numbered lines come once the iteration is whole). --lines prints the
-// last depth's lines.
-//   node bench/multipv-cost.mjs [--depth D] [--lines] BUILD [BUILD ...]
+// last depth's lines. --fens FILE searches the FENs of FILE, one a line,
+// instead (bench/multipv-positions.txt: twenty from the opening list). Each
+// table ends with the ratios' geometric mean and greatest, also against
+// the single line's last info line, which leaves out the end of its scan.
+//   node bench/multipv-cost.mjs [--depth D] [--lines] [--fens FILE] BUILD [BUILD ...]
 import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 
-const POSITIONS = [
+let positions = [
   ['start', 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'],
   ['QGD', 'r1bq1rk1/pp3ppp/2n1pn2/3p4/1bPP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8'],
   ['Italian', 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4'],
@@ -29,10 +33,13 @@ const builds = [];
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--depth') depth = Number(args[++i]);
   else if (args[i] === '--lines') showLines = true;
+  else if (args[i] === '--fens') {
+    positions = fs.readFileSync(args[++i], 'utf8').trim().split('\n').map((fen, k) => [`${k + 1}`, fen]);
+  }
   else builds.push(path.resolve(args[i]));
 }
 if (builds.length === 0 || !(depth > 0)) {
-  console.error('usage: node bench/multipv-cost.mjs [--depth D] [--lines] BUILD [BUILD ...]');
+  console.error('usage: node bench/multipv-cost.mjs [--depth D] [--lines] [--fens FILE] BUILD [BUILD ...]');
   process.exit(2);
 }
 
@@ -80,11 +87,18 @@ for (const build of builds) {
   console.log(`${build}, depth ${depth}: nodes, and K lines' nodes over one line's`);
   console.log(['position', ...LINES.map((k) => `K=${k}`), ...LINES.slice(1).map((k) => `x${k}`)]
     .map((s) => s.padStart(10)).join(''));
-  for (const [name, fen] of POSITIONS) {
+  // log ratios: by the single line's whole count, then by its last info line's
+  const logs = { whole: LINES.slice(1).map(() => []), info: LINES.slice(1).map(() => []) };
+  for (const [name, fen] of positions) {
     const results = [];
     for (const k of LINES) results.push(await search(engine, fen, k));
+    const shownCount = results[0].nodes;
     results[0].nodes = singleLine(build, fen);
     const one = results[0].nodes;
+    results.slice(1).forEach((r, i) => {
+      logs.whole[i].push(Math.log(r.nodes / one));
+      logs.info[i].push(Math.log(r.nodes / shownCount));
+    });
     console.log([name, ...results.map((r) => r.nodes), ...results.slice(1).map((r) => (r.nodes / one).toFixed(2))]
       .map((s) => String(s).padStart(11)).join(''));
     if (showLines) {
@@ -94,5 +108,11 @@ for (const build of builds) {
         }
       });
     }
+  }
+  const mean = (a) => Math.exp(a.reduce((x, y) => x + y, 0) / a.length).toFixed(2);
+  const most = (a) => Math.exp(Math.max(...a)).toFixed(2);
+  for (const [by, ratios] of [['whole count', logs.whole], ['last info line', logs.info]]) {
+    const parts = ratios.map((a, i) => `x${LINES[i + 1]} mean ${mean(a)} most ${most(a)}`);
+    console.log(`  over the single line's ${by}: ${parts.join(', ')}`);
   }
 }

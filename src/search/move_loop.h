@@ -98,14 +98,33 @@ struct LoopResult {
     int legal;           // legal moves searched
 };
 
+// The list position of the unsearched move with the highest order key (the
+// slot's upper half) other than `skip`, the lowest such position on a tie;
+// -1 when there is none.
+inline int next_ordered(const MoveWord* base, int n, int skip) {
+    int pick = -1;
+    uint64_t key = 0;
+    for (int i = 0; i < n; i++) {
+        const MoveWord m = base[i];
+        if (uint32_t(m) == MOVE_NONE || i == skip) continue;
+        if (pick < 0 || (m >> 32) > key) {
+            pick = i;
+            key = m >> 32;
+        }
+    }
+    return pick;
+}
+
 // Visits list position `first`, then 0..n-1, of the node's n moves at `base`,
 // blanking each entry once it is found illegal or searched. With a legal move
 // made, `score_child(child_alpha, child_pv)` gives its result in the node's
 // view for the window (child_alpha, b). The best move and its line go to `pv`;
 // a result >= b ends the loop. Returns false at once on SCORE_TIMEOUT.
 // `checked` says whether the side to move is in check; `child_evaluates`
-// whether the children will look up their static score first.
-template <class ScoreChild>
+// whether the children will look up their static score first. ORDERED
+// visits every move by the order keys in its slot's upper half instead, and
+// `first` plays no part.
+template <bool ORDERED, class ScoreChild>
 inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* pv,
                       LoopResult& result, int checked, bool child_evaluates,
                       ScoreChild&& score_child) {
@@ -115,19 +134,34 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
     int legal = 0;
     MoveWord* child = pv + 1;
     const Square king_square = king_of(side_to_move)->square;
-    int ahead = 0;  // list positions below it have had their children prefetched
+    int ahead = 0;     // list positions below it have had their children prefetched
+    int pending = -1;  // ORDERED: the move to search next
     for (int k = n > 0 ? -1 : 0; k < n; k++) {
-        const int i = k < 0 ? first : k;
-        const MoveWord m = base[i];
-        if (m == MOVE_NONE) continue;
-        // The next LOOK_AHEAD moves' children load while this one is
-        // searched; a child at the horizon may take less than a load. Past k
-        // only `first` has been searched; the first move's own child starts
-        // before the move is made.
-        if (k < 0) prefetch_child_slots(m, true, child_evaluates);
-        const int end = std::min(n, k + 1 + LOOK_AHEAD + (first > k && first <= k + LOOK_AHEAD));
-        for (; ahead < end; ahead++) {
-            if (ahead != first) prefetch_child_slots(base[ahead], true, child_evaluates);
+        int i;
+        MoveWord m;
+        if constexpr (ORDERED) {
+            // The move after this one is known before this one is made, so
+            // its child loads while this one is searched.
+            i = k < 0 ? next_ordered(base, n, -1) : pending;
+            if (i < 0) break;
+            m = uint32_t(base[i]);
+            if (k < 0) prefetch_child_slots(m, true, child_evaluates);
+            pending = next_ordered(base, n, i);
+            if (pending >= 0) prefetch_child_slots(uint32_t(base[pending]), true, child_evaluates);
+        } else {
+            i = k < 0 ? first : k;
+            m = base[i];
+            if (m == MOVE_NONE) continue;
+            // The next LOOK_AHEAD moves' children load while this one is
+            // searched; a child at the horizon may take less than a load.
+            // Past k only `first` has been searched; the first move's own
+            // child starts before the move is made.
+            if (k < 0) prefetch_child_slots(m, true, child_evaluates);
+            const int end =
+                std::min(n, k + 1 + LOOK_AHEAD + (first > k && first <= k + LOOK_AHEAD));
+            for (; ahead < end; ahead++) {
+                if (ahead != first) prefetch_child_slots(base[ahead], true, child_evaluates);
+            }
         }
         make_move(m);
         prefetch_tt_slot();
@@ -168,14 +202,14 @@ inline bool move_loop(MoveWord* base, int n, int first, int a, int b, MoveWord* 
 // (the hash move first), then SCORE_TIMEOUT on a time-out; with no legal
 // move mate or stalemate, in the caller's view and not stored; else the
 // result stored for `depth` and the node left through leave_node.
-template <class ScoreChild>
+// ORDERED as in move_loop; the loop's result is left in `loop`.
+template <bool ORDERED = false, class ScoreChild>
 inline int search_moves(MoveWord* base, const NodeWindow& w, int depth, MoveWord* pv, int checked,
-                        bool child_evaluates, const NodeFaultLines& lines,
-                        ScoreChild&& score_child) {
+                        bool child_evaluates, const NodeFaultLines& lines, ScoreChild&& score_child,
+                        LoopResult& loop) {
     const int n = int(move_stack_top - base);
-    LoopResult loop;
-    if (!move_loop(base, n, first_move(w.hash_move, n), w.a, w.b, pv, loop, checked,
-                   child_evaluates, score_child)) {
+    if (!move_loop<ORDERED>(base, n, first_move(w.hash_move, n), w.a, w.b, pv, loop, checked,
+                            child_evaluates, score_child)) {
         move_stack_top = base;
         return SCORE_TIMEOUT;
     }
@@ -183,8 +217,22 @@ inline int search_moves(MoveWord* base, const NodeWindow& w, int depth, MoveWord
         move_stack_top = base;
         return checked ? SCORE_MATE : 0;
     }
-    tt_store(depth, loop.best, w.a, w.b, loop.best_index, loop.best_move);
+    // A node that fails low has no best move: an ordered one keeps the
+    // table's.
+    if (ORDERED && loop.best <= w.a && w.hash_move >= 0 && w.hash_move < n) {
+        tt_store(depth, loop.best, w.a, w.b, w.hash_move, w.hint);
+    } else {
+        tt_store(depth, loop.best, w.a, w.b, loop.best_index, loop.best_move);
+    }
     return leave_node(base, loop.best, lines);
+}
+
+template <class ScoreChild>
+inline int search_moves(MoveWord* base, const NodeWindow& w, int depth, MoveWord* pv, int checked,
+                        bool child_evaluates, const NodeFaultLines& lines,
+                        ScoreChild&& score_child) {
+    LoopResult loop;
+    return search_moves(base, w, depth, pv, checked, child_evaluates, lines, score_child, loop);
 }
 
 }  // namespace tarvik

@@ -17,8 +17,15 @@ int search(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv);
 
 // `search` for the lines of a search of several: at a node with an open
 // window the moves after the first are tried in a zero window first, which
-// makes the exact scores of moves below the best cheaper to prove. The
-// single line keeps `search`, node for node.
-int search_line(int alpha, int beta, int depth, MoveWord* pv);
+// makes the exact scores of moves below the best cheaper to prove. With
+// `ordered` (an analysis's lines) the moves go in the lines' own order of
+// captures, killer moves and history, which makes them cheaper still;
+// without it (a level's lines) in the single line's, which the levels were
+// measured with. The single line keeps `search`, node for node.
+int search_line(int alpha, int beta, int depth, MoveWord* pv, bool ordered);
+
+// Forgets the lines' killer moves and history: each search of ordered lines
+// starts without them.
+void clear_line_order();
 
 }  // namespace tarvik

@@ -40,23 +40,29 @@ struct LinesState {
 };
 constinit thread_local LinesState lines_state{};
 
-// Searches one root move in the window (alpha, beta), for the single line or
-// for one of several (`lines`); the line goes to pv_buffer.
-int search_root_move(int entry, int alpha, int beta, int root_depth, bool lines) {
+// How a root move is searched: for the single line, for one of a level's
+// lines, or for one of an analysis's lines, which have a move order of
+// their own (search_line).
+enum class RootSearch { SINGLE, LEVEL_LINES, LINES };
+
+// Searches one root move in the window (alpha, beta); the line goes to
+// pv_buffer.
+int search_root_move(int entry, int alpha, int beta, int root_depth, RootSearch how) {
     make_move(root_list[entry].move);
-    const int s = lines ? search_line(alpha, beta, root_depth, pv_buffer)
-                        : search(0, alpha, beta, root_depth, pv_buffer);
+    const int s = how == RootSearch::SINGLE
+                      ? search(0, alpha, beta, root_depth, pv_buffer)
+                      : search_line(alpha, beta, root_depth, pv_buffer, how == RootSearch::LINES);
     unmake_move();
     return s;
 }
 
 // Searches `entry` in the window (alpha, beta) and once more in the open
 // window on the side where the result falls outside it.
-int aspiration_search(int entry, int alpha, int beta, int root_depth, bool lines) {
-    const int s = search_root_move(entry, alpha, beta, root_depth, lines);
+int aspiration_search(int entry, int alpha, int beta, int root_depth, RootSearch how) {
+    const int s = search_root_move(entry, alpha, beta, root_depth, how);
     if (s == SCORE_TIMEOUT) return s;
-    if (s <= alpha) return search_root_move(entry, -SCORE_INF, s, root_depth, lines);
-    if (s >= beta) return search_root_move(entry, s, SCORE_INF, root_depth, lines);
+    if (s <= alpha) return search_root_move(entry, -SCORE_INF, s, root_depth, how);
+    if (s >= beta) return search_root_move(entry, s, SCORE_INF, root_depth, how);
     return s;
 }
 
@@ -135,7 +141,7 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
         const int s0 = root_list[root_best].score;
         report_root_move(reporter, i, root_best, 1);
         int s = aspiration_search(root_best, s0 - ASPIRATION_WINDOW, s0 + ASPIRATION_WINDOW,
-                                  root_depth, false);
+                                  root_depth, RootSearch::SINGLE);
         if (s == SCORE_TIMEOUT) return time_out(reporter, i);
         root_list[root_best].score = s;
         report_line(reporter, i, root_best);
@@ -146,7 +152,7 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
             if (j == root_best) continue;
             report_root_move(reporter, i, j, j == first_best ? 1 : number++);
             const int l = root_list[root_best].score;
-            s = search_root_move(j, l, l + 1, root_depth, false);
+            s = search_root_move(j, l, l + 1, root_depth, RootSearch::SINGLE);
             if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             // A result above the best score proves the move better: it takes
             // over with its re-search's score.
@@ -154,7 +160,7 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
             root_best = j;
             root_list[j].score = s;
             if (reporter.takeover != nullptr) reporter.takeover(entry_update(i, j, s, pv_buffer));
-            const int s2 = search_root_move(j, s, SCORE_INF, root_depth, false);
+            const int s2 = search_root_move(j, s, SCORE_INF, root_depth, RootSearch::SINGLE);
             if (s2 == SCORE_TIMEOUT) return time_out(reporter, i);
             root_list[j].score = s2;
             report_line(reporter, i, j);
@@ -177,13 +183,20 @@ constexpr int LINE_WINDOW = 50;
 // scanned with a zero window against the weakest of them and takes its
 // place, with an exact score, when it beats it. The root list's scores and
 // the lines change only when an iteration is whole, so a time-out leaves the
-// last whole iteration's lines.
+// last whole iteration's lines. Below the root an analysis's lines search
+// in their own move order, a level's in the single line's.
 void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int checked) {
     LinesState& st = lines_state;
     const int most = std::min({limits.lines, root_count, MOST_LINES});
     const int64_t start_visits = visit_count;
     for (int j = 0; j < root_count; j++) st.order[j] = j;
     line_count = 0;
+    // A level keeps the order it was measured with.
+    const RootSearch how =
+        limits.elo >= LEVEL_ELO_FULL ? RootSearch::LINES : RootSearch::LEVEL_LINES;
+    if (how == RootSearch::LINES) clear_line_order();
+    clear_line_order();
+    clear_line_order();
     for (int i = 1; i <= limits.depth; i++) {
         const int root_depth = checked ? i : i - 1;
         node_count = 0;
@@ -197,19 +210,18 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
             int s;
             if (n < most) {
                 const int guess = root_list[j].score;
-                s = aspiration_search(j, guess - LINE_WINDOW, guess + LINE_WINDOW, root_depth,
-                                      true);
+                s = aspiration_search(j, guess - LINE_WINDOW, guess + LINE_WINDOW, root_depth, how);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             } else {
                 // As in the single line, any s > l beats the last line,
                 // whose score is exact, so the move is a line of its own and
                 // gets an exact score too.
                 const int l = st.entries[top[most - 1]].score;
-                s = search_root_move(j, l, l + 1, root_depth, true);
+                s = search_root_move(j, l, l + 1, root_depth, how);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
                 e.score = s;
                 if (s <= l) continue;
-                s = aspiration_search(j, l, s + LINE_WINDOW, root_depth, true);
+                s = aspiration_search(j, l, s + LINE_WINDOW, root_depth, how);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
                 e.score = s;
                 if (s <= l) continue;

@@ -211,9 +211,10 @@ TEST(Search, MateAndStalemateScores) {
 }
 
 // The lines' search proves the moves after the first in a zero window and
-// searches again only those that beat the best so far: in an open window it
-// scores each position as the plain search does, and inside a window that
-// holds the score it gives that score, not a bound.
+// searches again only those that beat the best so far, in the plain order or
+// in its own: in an open window it scores each position as the plain search
+// does, and inside a window that holds the score it gives that score, not a
+// bound.
 TEST(Search, LineSearchScoresAsThePlainOne) {
     struct Case {
         const char* fen;
@@ -227,13 +228,19 @@ TEST(Search, LineSearchScoresAsThePlainOne) {
         {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 3},  // mate in two
     };
     for (const Case& c : cases) {
-        set_position(c.fen);
-        const int plain = search_here(c.depth);
-        set_position(c.fen);
-        EXPECT_EQ(search_line(-SCORE_INF, SCORE_INF, c.depth, pv_buffer), plain) << c.fen;
-        set_position(c.fen);
-        EXPECT_EQ(search_line(plain - 1, plain + 1, c.depth, pv_buffer), plain) << c.fen;
-        EXPECT_NE(pv_buffer[0], MOVE_NONE) << c.fen;
+        for (const bool ordered : {false, true}) {
+            SCOPED_TRACE(ordered ? "ordered" : "plain order");
+            set_position(c.fen);
+            const int plain = search_here(c.depth);
+            clear_line_order();
+            set_position(c.fen);
+            EXPECT_EQ(search_line(-SCORE_INF, SCORE_INF, c.depth, pv_buffer, ordered), plain)
+                << c.fen;
+            set_position(c.fen);
+            EXPECT_EQ(search_line(plain - 1, plain + 1, c.depth, pv_buffer, ordered), plain)
+                << c.fen;
+            EXPECT_NE(pv_buffer[0], MOVE_NONE) << c.fen;
+        }
     }
 }
 
