@@ -45,8 +45,10 @@ function prefetchesByFunction(text) {
 test('the full-width, mate and capture searches prefetch their table slots', () => {
   assert.equal(dump.status, 0, dump.stderr);
   const counts = prefetchesByFunction(dump.stdout);
-  // The full-width search's node for the single line and for the lines.
-  const fullWidth = ['tarvik::search_node<false>', 'tarvik::search_node<true>'];
+  // The full-width search's node for the single line, a level's lines and
+  // an analysis's lines.
+  const fullWidth = ['tarvik::search_node<false, false>', 'tarvik::search_node<true, false>',
+    'tarvik::search_node<true, true>'];
   for (const fn of [...fullWidth, 'tarvik::mate_search', 'tarvik::quiesce']) {
     assert.ok(counts.has(fn), `${fn} is in the binary`);
     assert.ok(counts.get(fn) > 0, `${fn} holds no prefetch instruction`);
