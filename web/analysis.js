@@ -99,22 +99,28 @@ export class AnalysisView {
     while (this.el.thinking.children.length > THINKING_LINES) this.el.thinking.lastChild.remove();
   }
 
+  // The rows are written over in place: a row replaced between a press and
+  // its release would take the click away from the line the hand chose.
   drawLines(turn) {
-    this.el.lines.replaceChildren(
-      ...this.rows.filter(Boolean).map((r) => {
-        const row = document.createElement('button');
+    const rows = this.rows.filter(Boolean);
+    const list = this.el.lines;
+    while (list.children.length > rows.length) list.lastChild.remove();
+    rows.forEach((r, k) => {
+      let row = list.children[k];
+      if (!row) {
+        row = document.createElement('button');
         row.className = 'line';
-        row.dataset.move = r.pv[0];
         const score = document.createElement('span');
         score.className = 'score';
-        score.textContent = shortScore(r.score, turn);
         const moves = document.createElement('span');
         moves.className = 'san';
-        moves.textContent = sanLine(this.fen, r.pv);
         row.append(score, ' ', moves);
-        return row;
-      }),
-    );
+        list.append(row);
+      }
+      row.dataset.move = r.pv[0];
+      row.querySelector('.score').textContent = shortScore(r.score, turn);
+      row.querySelector('.san').textContent = sanLine(this.fen, r.pv);
+    });
   }
 
   // A position where the game is over: the bar shows its result, all of

@@ -690,28 +690,20 @@ describe('the page in a browser', () => {
     await waitAnalysis(page, afterE4, lines, 1);
     await page.getByRole('button', { name: 'Take back', exact: true }).click();
     // A line clicked is played (its move read as it is clicked: the next
-    // depth may reorder the lines in between).
-    // On a loaded machine a click has once in a while been taken without a
-    // move (cause not found yet): the state is logged and the click made
-    // again, at most twice more, so that a line that never plays still fails.
-    let first;
-    for (let attempt = 1; ; attempt++) {
-      await waitAnalysis(page, new Chess().fen(), lines, 1);
-      first = await page.locator('#lines > *').first().evaluate((line) => {
-        line.click();
-        return line.dataset.move;
-      });
-      const played = await page
-        .waitForFunction(() => document.querySelectorAll('#moves > *').length >= 1, null, { timeout: attempt < 3 ? 15000 : REPLY_MS })
-        .then(() => true, (e) => { if (attempt >= 3) throw e; return false; });
-      if (played) break;
-      console.error(`the line ${first} clicked played no move:`, JSON.stringify(await page.evaluate(() => ({
-        status: document.getElementById('status').textContent,
-        lines: [...document.getElementById('lines').children].map((l) => l.dataset.move),
-        searching: window.tarvikPage.searching,
-      }))));
-      if ((await moves(page)).length >= 1) break;
-    }
+    // depth may reorder the lines in between). A line's button stays through
+    // the lines' redraws, so that a press and its release land on one line:
+    // a button replaced meanwhile took the click away from every line.
+    await waitAnalysis(page, new Chess().fen(), lines, 1);
+    const button = await page.locator('#lines > *').first().elementHandle();
+    const thinking = await page.locator('#thinking > *').first().textContent();
+    await page.waitForFunction((before) => document.querySelector('#thinking > *')?.textContent !== before,
+      thinking, { timeout: REPLY_MS });
+    assert.equal(await button.evaluate((line) => line.isConnected), true);
+    const first = await button.evaluate((line) => {
+      line.click();
+      return line.dataset.move;
+    });
+    await page.waitForFunction(() => document.querySelectorAll('#moves > *').length >= 1, null, { timeout: REPLY_MS });
     assert.equal(replay(await moves(page)).history({ verbose: true })[0].lan, first);
     // Mates from White's side, for either side to move.
     for (const [start, score, move] of [
