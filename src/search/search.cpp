@@ -171,7 +171,7 @@ int search_node(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv
     [[maybe_unused]] int tried_count = 0;
     auto score_child = [&](int child_alpha, MoveWord* child) {
         if constexpr (ORDERED) {
-            const MoveWord made = history_top->move_made;
+            const MoveWord made = (history_top - 1)->move_made;  // the move just made
             if ((move_flags(made) & HISTORY_KINDS) && tried_count < MOST_TRIED)
                 tried[tried_count++] = made;
         }
