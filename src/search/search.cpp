@@ -19,17 +19,14 @@ namespace {
 constexpr NodeFaultLines FAULT_LINES = {3981, 3982, 4257};
 
 // The move order of an analysis's lines: two killer moves a ply, and the
-// history of the quiet moves by the mover's kind and the square it goes
-// to, raised by a cut and lowered for the quiet moves tried before it.
+// history of the quiet moves that cut, by the mover's kind and the square
+// it goes to.
 constexpr int KILLER_PLIES = 128;
 struct LineOrder {
     MoveWord killers[KILLER_PLIES][2];
     uint32_t history[2][6][BOARD_SIZE];
 };
 constinit thread_local LineOrder line_order{};
-
-// The quiet moves of a node whose history a cut lowers; later ones keep it.
-constexpr int MOST_TRIED = 64;
 
 // Order keys, highest first: the hash move, captures that take at least
 // the taker's value (the more taken and the lesser taker, the sooner),
@@ -91,8 +88,8 @@ void key_moves(MoveWord* base, int n, int hash_move) {
 }
 
 // A quiet move `m` that cut at `depth` becomes the ply's first killer and
-// gains history; the quiet moves tried before it lose as much.
-void note_cut(MoveWord m, int depth, const MoveWord* tried, int tried_count) {
+// gains history.
+void note_cut(MoveWord m, int depth) {
     if (!(move_flags(m) & QUIET_KINDS)) return;
     MoveWord* killers = ply_killers();
     if (killers[0] != m) {
@@ -100,14 +97,8 @@ void note_cut(MoveWord m, int depth, const MoveWord* tried, int tried_count) {
         killers[0] = m;
     }
     if (!(move_flags(m) & HISTORY_KINDS)) return;
-    const uint32_t bonus = uint32_t(depth * depth);
-    for (int k = 0; k < tried_count; k++) {
-        if (tried[k] == m) continue;
-        uint32_t& t = history_of(tried[k]);
-        t = t > bonus ? t - bonus : 0;
-    }
     uint32_t& h = history_of(m);
-    h += bonus;
+    h += uint32_t(depth * depth);
     if (h < HISTORY_CAP) return;
     for (auto& side : line_order.history) {
         for (auto& kind : side) {
@@ -167,14 +158,7 @@ int search_node(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv
     // beats it.
     bool first = true;
     const bool open = w.b - w.a > 1;
-    [[maybe_unused]] MoveWord tried[ORDERED ? MOST_TRIED : 1];
-    [[maybe_unused]] int tried_count = 0;
     auto score_child = [&](int child_alpha, MoveWord* child) {
-        if constexpr (ORDERED) {
-            const MoveWord made = (history_top - 1)->move_made;  // the move just made
-            if ((move_flags(made) & HISTORY_KINDS) && tried_count < MOST_TRIED)
-                tried[tried_count++] = made;
-        }
         if (first || !open) {
             first = false;
             return search_node<true, ORDERED>(0, child_alpha, w.b, new_depth, child);
@@ -191,7 +175,7 @@ int search_node(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv
         const int r = search_moves<true>(base, w, depth, pv, checked, new_depth == 0, FAULT_LINES,
                                          score_child, loop);
         if (r != SCORE_TIMEOUT && loop.legal > 0 && loop.best >= w.b)
-            note_cut(loop.best_move, depth, tried, tried_count);
+            note_cut(loop.best_move, depth);
         return r;
     }
 }
