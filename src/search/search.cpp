@@ -129,7 +129,13 @@ int search_node(int null_forbidden, int alpha, int beta, int depth, MoveWord* pv
 
     // At the horizon, out of check, the capture search takes over.
     const int checked = in_check();
-    if (depth == 0 && !checked) return leave_node(base, quiesce(0, w.a, w.b, 0, pv), FAULT_LINES);
+    // The lines keep its result in the table: their zero-window proofs and
+    // re-searches come back to the same horizon positions.
+    if (depth == 0 && !checked) {
+        const int q = quiesce(0, w.a, w.b, 0, pv);
+        if constexpr (ORDERED) tt_store_horizon(q, w.a, w.b);
+        return leave_node(base, q, FAULT_LINES);
+    }
 
     // Null move: passing and still failing high cuts the node.
     if (!null_forbidden && !checked && depth > 2 &&

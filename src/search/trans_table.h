@@ -255,4 +255,13 @@ inline void tt_store(int depth, int best, int a, int b, int move_index, MoveWord
              uint32_t(hint));
 }
 
+// The capture search's result `best` at the horizon (depth 0, no move) for
+// the window (a, b), stored only over an empty entry or another horizon
+// one, so that no deeper entry makes way for it. The single line does not
+// store these.
+inline void tt_store_horizon(int best, int a, int b) {
+    const uint64_t old = relaxed_load(tt_slot()->control);
+    if ((old & TT_EMPTY) || (old & TT_DEPTH) == 0) tt_store(0, best, a, b, -1, MOVE_NONE);
+}
+
 }  // namespace tarvik

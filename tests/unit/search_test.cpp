@@ -357,6 +357,27 @@ TEST(Search, EntryServesAtItsDepthOrLess) {
     }
 }
 
+// The lines keep a capture search's result at the horizon in the table, over
+// an empty entry or another horizon one only: a deeper entry stays, for the
+// single line and for the lines' own deeper nodes.
+TEST(Search, HorizonEntryTakesNoDeeperEntrysPlace) {
+    struct Case {
+        int planted_depth;  // -1: none
+        int depth, score;   // of the entry found afterwards
+    };
+    const Case cases[] = {{-1, 0, 55}, {0, 0, 55}, {3, 3, 77}};
+    for (const Case& c : cases) {
+        set_position(MIDDLEGAME);
+        clear_trans_tables();
+        if (c.planted_depth >= 0) plant_entry(c.planted_depth, TT_EXACT, 77, 0);
+        tt_store_horizon(55, -100, 100);
+        const TTEntry* e = own_entry();
+        ASSERT_NE(e, nullptr) << c.planted_depth;
+        EXPECT_EQ(e->control & TT_DEPTH, uint64_t(c.depth)) << c.planted_depth;
+        EXPECT_EQ(e->score, c.score) << c.planted_depth;
+    }
+}
+
 // With a window that any move cuts, the first move tried is the line
 // (depth 2: no null move comes first).
 TEST(Search, HashMoveIsTriedFirstWhenTooShallow) {
