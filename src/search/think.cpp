@@ -176,7 +176,10 @@ void think_single(const SearchLimits& limits, const SearchReporter& reporter, in
 // The aspiration window of a line's exact search and of a newcomer's
 // re-search above the scan's score: narrower than the single line's, as with
 // several lines most exact searches are of moves near the others' scores.
-constexpr int LINE_WINDOW = 50;
+// An analysis's lines, in their own order, take fewest nodes at 30 to 40
+// (25 to 70 measured); a level keeps the window it was measured with.
+constexpr int LINE_WINDOW = 40;
+constexpr int LEVEL_LINE_WINDOW = 50;
 
 // The iterations of a search of `most` lines: the first `most` entries in
 // the order of the last iteration get exact scores; each other entry is
@@ -195,6 +198,7 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
     const RootSearch how =
         limits.elo >= LEVEL_ELO_FULL ? RootSearch::LINES : RootSearch::LEVEL_LINES;
     if (how == RootSearch::LINES) clear_line_order();
+    const int window = how == RootSearch::LINES ? LINE_WINDOW : LEVEL_LINE_WINDOW;
     clear_line_order();
     clear_line_order();
     for (int i = 1; i <= limits.depth; i++) {
@@ -210,7 +214,7 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
             int s;
             if (n < most) {
                 const int guess = root_list[j].score;
-                s = aspiration_search(j, guess - LINE_WINDOW, guess + LINE_WINDOW, root_depth, how);
+                s = aspiration_search(j, guess - window, guess + window, root_depth, how);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
             } else {
                 // As in the single line, any s > l beats the last line,
@@ -221,7 +225,7 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
                 e.score = s;
                 if (s <= l) continue;
-                s = aspiration_search(j, l, s + LINE_WINDOW, root_depth, how);
+                s = aspiration_search(j, l, s + window, root_depth, how);
                 if (s == SCORE_TIMEOUT) return time_out(reporter, i);
                 e.score = s;
                 if (s <= l) continue;
