@@ -29,30 +29,35 @@ constinit thread_local MoveWord* move_stack;
 constinit thread_local MoveWord* move_stack_top;
 constinit thread_local MoveWord* move_stack_end;
 
-int count_repetitions(int limit) {
+namespace {
+
+// Visits each earlier occurrence of the current position, nearest first,
+// over the unbroken run of reversible moves (a side's own positions lie two
+// plies apart), until `stop(entry)` says so; whether it did.
+template <class Stop>
+inline bool visit_earlier_occurrences(Stop&& stop) {
     const HistoryEntry* cur = history_top;
     const HistoryEntry* e = history_top;
-    int hits = 0;
     while (e->reversible && (e - 1)->reversible) {
         e -= 2;
-        if (e->key.word0 == cur->key.word0 && e->key.word1 == cur->key.word1) {
-            if (++hits >= limit) break;
-        }
+        if (e->key.word0 == cur->key.word0 && e->key.word1 == cur->key.word1 && stop(e))
+            return true;
     }
+    return false;
+}
+
+}  // namespace
+
+int count_repetitions(int limit) {
+    int hits = 0;
+    visit_earlier_occurrences([&](const HistoryEntry*) { return ++hits >= limit; });
     return hits;
 }
 
 bool is_line_repetition(const HistoryEntry* root) {
-    const HistoryEntry* cur = history_top;
-    const HistoryEntry* e = history_top;
     int earlier = 0;
-    while (e->reversible && (e - 1)->reversible) {
-        e -= 2;
-        if (e->key.word0 == cur->key.word0 && e->key.word1 == cur->key.word1) {
-            if (root == nullptr || e >= root || ++earlier >= 2) return true;
-        }
-    }
-    return false;
+    return visit_earlier_occurrences(
+        [&](const HistoryEntry* e) { return root == nullptr || e >= root || ++earlier >= 2; });
 }
 
 }  // namespace tarvik
