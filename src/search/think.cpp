@@ -194,13 +194,11 @@ void think_lines(const SearchLimits& limits, const SearchReporter& reporter, int
     const int64_t start_visits = visit_count;
     for (int j = 0; j < root_count; j++) st.order[j] = j;
     line_count = 0;
-    // A level keeps the order it was measured with.
+    // A level keeps the order and the window it was measured with.
     const RootSearch how =
         limits.elo >= LEVEL_ELO_FULL ? RootSearch::LINES : RootSearch::LEVEL_LINES;
     if (how == RootSearch::LINES) clear_line_order();
     const int window = how == RootSearch::LINES ? LINE_WINDOW : LEVEL_LINE_WINDOW;
-    clear_line_order();
-    clear_line_order();
     for (int i = 1; i <= limits.depth; i++) {
         const int root_depth = checked ? i : i - 1;
         node_count = 0;
